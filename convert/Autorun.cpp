@@ -1,0 +1,22 @@
+#include "convert/Autorun.h"
+
+#include "app/MessageSink.h"
+#include "app/TextFormat.h"
+#include "convert/AtomicFile.h"
+#include "convert/Utf8.h"
+
+namespace slidewell {
+
+bool WriteAutorun(const std::string& pagePath, const std::string& autorunPath, MessageSink& messages)
+{
+    const std::string pageName = pagePath.substr(FileNameOffset(pagePath));
+    // No line end after the closing quote.
+    const std::string content = "[autorun]\r\nShellExecute=\"" + pageName + "\"";
+    if (WriteFileAtomically(autorunPath, content) != 0) {
+        messages.ShowMessage(FormatText("Exception when output autorun file %s!", autorunPath.c_str()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace slidewell

@@ -1,0 +1,136 @@
+#include "convert/HtmlPage.h"
+
+#include "app/MessageSink.h"
+#include "app/TextFormat.h"
+#include "convert/AtomicFile.h"
+#include "convert/Utf8.h"
+#include "resources/ResourceTable.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+
+#include <string_view>
+#include <vector>
+
+namespace slidewell {
+namespace {
+
+constexpr int kPageTemplate = 216;
+
+// Names come from file names and slide titles; escaped, they cannot end an
+// attribute or open markup. Ordinary names pass unchanged.
+std::string EscapeAttribute(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string LinkBlock(const std::string& prevName, const std::string& nextName)
+{
+    if (prevName.empty() && nextName.empty())
+        return {};
+    std::string out;
+    if (!prevName.empty())
+        out += "<a href=\"" + EscapeAttribute(prevName) + "\">Prev</a> ";
+    if (!nextName.empty())
+        out += "<a href=\"" + EscapeAttribute(nextName) + "\">Next</a>";
+    return out + "<p>\r\n";
+}
+
+// The template is stored with plain line ends and {NAME} fields.
+std::string FillTemplate(std::string_view tmpl, const std::string& links, const std::string& width,
+                         const std::string& height, const std::string& movie)
+{
+    std::string out;
+    for (std::size_t pos = 0; pos < tmpl.size();) {
+        if (tmpl[pos] == '\n') {
+            out += "\r\n";
+            ++pos;
+            continue;
+        }
+        if (tmpl[pos] == '{') {
+            std::size_t end = tmpl.find('}', pos);
+            if (end != std::string_view::npos) {
+                std::string_view field = tmpl.substr(pos + 1, end - pos - 1);
+                const std::string* value = field == "LINKS" ? &links
+                                           : field == "WIDTH" ? &width
+                                           : field == "HEIGHT" ? &height
+                                           : field == "MOVIE" ? &movie
+                                                              : nullptr;
+                if (value) {
+                    out += *value;
+                    pos = end + 1;
+                    continue;
+                }
+            }
+        }
+        out += tmpl[pos++];
+    }
+    return out;
+}
+
+std::string FileName(const std::string& path)
+{
+    return path.substr(FileNameOffset(path));
+}
+
+std::string WithoutLastFour(const std::string& name)
+{
+    return name.substr(0, Utf8OffsetFromEnd(name, 4));
+}
+
+} // namespace
+
+bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, const ConversionSettings& settings,
+                   const std::string& prevName, const std::string& nextName, MessageSink& messages)
+{
+    auto tmpl = LoadResource("HTML", kPageTemplate, messages);
+    if (!tmpl)
+        return false;
+    std::string page = FillTemplate(std::string_view(reinterpret_cast<const char*>(tmpl->data()), tmpl->size()),
+                                    LinkBlock(prevName, nextName), FormatText("%d", settings.Width),
+                                    FormatText("%d", settings.Height), EscapeAttribute(movieName));
+    if (WriteFileAtomically(pagePath, page) != 0) {
+        messages.ShowMessage(FormatText("Exception when output html file %s!", pagePath.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& settings,
+                     const SlideExportRecord& record, MessageSink& messages)
+{
+    const std::size_t n = record.pictures.size();
+    const std::string folder = settings.OutputDir + "/";
+    const std::string base = WithoutLastFour(FileName(sourcePath));
+    std::vector<std::string> pagePaths, pageNames, movieNames;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (settings.UseTitle != 0) {
+            const std::string& title = i < record.titles.size() ? record.titles[i] : std::string();
+            pagePaths.push_back(folder + title + ".htm");
+            pageNames.push_back(title + ".htm");
+            movieNames.push_back(title + ".swf");
+        } else {
+            pagePaths.push_back(FormatText("%s_%d.htm", (folder + base).c_str(), int(i + 1)));
+            pageNames.push_back(FormatText("%s_%d.htm", base.c_str(), int(i + 1)));
+            movieNames.push_back(FormatText("%s_%d.swf", base.c_str(), int(i + 1)));
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string prev = i > 0 ? pageNames[i - 1] : std::string();
+        const std::string next = i + 1 < n ? pageNames[i + 1] : std::string();
+        if (!WriteHtmlPage(movieNames[i], pagePaths[i], settings, prev, next, messages))
+            return false;
+    }
+    return true;
+}
+
+} // namespace slidewell

@@ -1,0 +1,17 @@
+#pragma once
+// Names for per-slide movies and pages, made from the slide titles.
+
+#include <string>
+#include <vector>
+
+namespace slidewell {
+
+// Makes every title safe as a file name and unique within the list, in
+// place: trimmed, unsafe characters replaced by "_", empty ones
+// "(untitled_n)", copies told apart by "_1", "_2" and so on.
+void MakeNamesFromTitles(std::vector<std::string>& titles);
+
+// Whether two texts are equal without regard to letter case.
+bool EqualIgnoringCase(const std::string& a, const std::string& b);
+
+} // namespace slidewell

@@ -1,0 +1,64 @@
+#pragma once
+// The conversion options as one flat record, fields named after their stored values.
+
+#include <cstdint>
+#include <string>
+
+namespace slidewell {
+
+class SettingsStore;
+
+struct ConversionSettings {
+    std::int32_t BlankEnd = 0;
+    std::int32_t UnProtect = 0;
+    std::int32_t NoPrint = 0;
+    std::int32_t Align = 0;
+    std::int32_t OpenDest = 1;
+    std::int32_t Scale = 0;
+    std::int32_t Notes = 0;
+    std::int32_t GenAutorun = 0;
+    std::int32_t GenHTML = 1;
+    std::int32_t SplitPPT = 0;
+    std::int32_t UseTitle = 1;
+    std::int32_t Fade = 1;
+    std::int32_t InsHelp = 0;
+    std::int32_t Delay = 3;
+    // Radio index: 0 takes the presentation's timings, 1 the fixed Delay.
+    std::int32_t UsePptTime = 0;
+    // Radio index: 0 shows the navigation panel, 1 hides it.
+    std::int32_t ShowNav = 1;
+    std::int32_t AutoStart = 0;
+    std::int32_t Loop = 0;
+    std::int32_t Width = 640;
+    std::int32_t Height = 480;
+    std::int32_t JpgQlt = 90;
+    std::int32_t SharpFont = 1;
+    // Ends with "/".
+    std::string TempPath;
+    std::string OutputDir;
+};
+
+// One integer option: its stored name, its default and its field.
+struct IntOption {
+    const char* name;
+    std::int32_t defaultValue;
+    std::int32_t ConversionSettings::*field;
+};
+
+// The 22 integer options in record order.
+extern const IntOption kIntOptions[22];
+
+// The option of that stored name, or null.
+const IntOption* FindIntOption(const std::string& name);
+
+// A fresh snapshot from the store with the cross-option rules applied;
+// OutputDir is the folder the caller shows, not the stored one.
+void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out);
+
+// The temporary folder, always ending with "/".
+std::string TemporaryFolder();
+
+// The user's documents folder followed by "/Quillant".
+std::string DefaultOutputDir();
+
+} // namespace slidewell

@@ -1,0 +1,148 @@
+#include "settings/ProjectFile.h"
+
+#include "app/MessageSink.h"
+#include "app/TextFormat.h"
+#include "convert/AtomicFile.h"
+#include "convert/FileError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+namespace slidewell {
+namespace {
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::uint32_t ReadLe32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+std::string EncodeProjectFile(const std::vector<std::string>& lines)
+{
+    std::string out = "SDJ";
+    out += static_cast<char>(lines.size() & 0xFF);
+    for (const std::string& line : lines) {
+        std::uint32_t n = static_cast<std::uint32_t>(line.size());
+        for (int shift = 0; shift < 32; shift += 8)
+            out += static_cast<char>((n >> shift) & 0xFF);
+        out += line;
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> DecodeProjectFile(std::span<const std::uint8_t> data)
+{
+    if (data.size() < 3 || std::memcmp(data.data(), "SDJ", 3) != 0)
+        return std::nullopt;
+    if (data.size() < 4)
+        return std::nullopt;
+    const unsigned count = data[3];
+    std::vector<std::string> entries;
+    std::size_t pos = 4;
+    for (unsigned i = 0; i < count; ++i) {
+        if (data.size() - pos < 4)
+            return std::nullopt;
+        std::uint32_t length = ReadLe32(data.data() + pos);
+        pos += 4;
+        if (data.size() - pos < length)
+            return std::nullopt;
+        entries.emplace_back(reinterpret_cast<const char*>(data.data() + pos), length);
+        pos += length;
+    }
+    return entries;
+}
+
+bool SaveFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages)
+{
+    if (list.lines.empty()) {
+        messages.ShowMessage("The list is empty!");
+        return false;
+    }
+    std::optional<std::string> path = dialogs.AskSaveProjectPath();
+    if (!path)
+        return false;
+    if (int error = WriteFileAtomically(*path, EncodeProjectFile(list.lines))) {
+        messages.ShowMessage(FileErrorMessage(*path, error));
+        return false;
+    }
+    list.modified = false;
+    return true;
+}
+
+void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages)
+{
+    if (list.modified && messages.AskYesNo("File list was not saved, do you want to save it now?"))
+        SaveFileList(list, dialogs, messages);
+
+    std::optional<std::string> path = dialogs.AskOpenProjectPath();
+    if (!path)
+        return;
+    if (!PathExists(*path)) {
+        messages.ShowMessage(FormatText("File %s not found!", path->c_str()));
+        return;
+    }
+
+    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        messages.ShowMessage(FileErrorMessage(*path, errno));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        messages.ShowMessage(FileErrorMessage(*path, S_ISDIR(st.st_mode) ? EISDIR : EIO));
+        return;
+    }
+    std::vector<std::uint8_t> data;
+    try {
+        data.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::exception&) {
+        ::close(fd);
+        messages.ShowMessage("Memory Overflow!");
+        return;
+    }
+    std::size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            messages.ShowMessage(FileErrorMessage(*path, error));
+            return;
+        }
+        if (n == 0)
+            break; // shrank meanwhile: decode what is there
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
+
+    // The old list goes only once the whole file has been accepted.
+    std::optional<std::vector<std::string>> entries = DecodeProjectFile(data);
+    if (!entries) {
+        messages.ShowMessage("Invalid project file!");
+        return;
+    }
+    list.lines.clear();
+    for (const std::string& entry : *entries) {
+        if (PathExists(entry))
+            list.lines.push_back(entry);
+        else
+            messages.ShowMessage(FormatText("File %s was not found, skipped!", entry.c_str()));
+    }
+    list.modified = false;
+}
+
+} // namespace slidewell

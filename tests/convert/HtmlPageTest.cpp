@@ -1,0 +1,131 @@
+#include "convert/HtmlPage.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace slidewell;
+using slidewell::test::ReadFileBytes;
+using slidewell::test::RecordingMessages;
+using slidewell::test::TempDir;
+using slidewell::test::WriteFileBytes;
+
+namespace {
+
+// The page as its pieces, written out independently of the template.
+std::string ExpectedPage(const std::string& movie, int w, int h, const std::string& links)
+{
+    const std::string W = std::to_string(w), H = std::to_string(h);
+    return "<HTML>\r\n<HEAD>\r\n<meta http-equiv=Content-Type content=\"text/html\">\r\n"
+           "<TITLE>This presentation was converted by Slidewell</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" +
+           links +
+           "<OBJECT classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\"\r\n codebase=\""
+           "https://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0\"\r\n WIDTH=\"" +
+           W + "\" HEIGHT=\"" + H + "\">\r\n <PARAM NAME=movie VALUE=\"" + movie +
+           "\"> \r\n <PARAM NAME=quality VALUE=best> \r\n <EMBED src=\"" + movie + "\" quality=best WIDTH=\"" + W +
+           "\" HEIGHT=\"" + H +
+           "\"\r\n TYPE=\"application/x-shockwave-flash\" PLUGINSPAGE=\"https://ruffle.rs/\"></EMBED>\r\n"
+           "</OBJECT>\r\n<P>This presentation was converted by <a href=\"https://slidewell.norvane.com/\">"
+           "Slidewell</a>.\r\n</BODY>\r\n</HTML>\r\n";
+}
+
+class HtmlPageTest : public ::testing::Test {
+protected:
+    HtmlPageTest() { settings.OutputDir = dir.path(); }
+    std::string Page(const std::string& name) { return ReadFileBytes(dir / name); }
+
+    TempDir dir;
+    ConversionSettings settings;
+    RecordingMessages messages;
+};
+
+} // namespace
+
+TEST_F(HtmlPageTest, SingleMovieHasNoLinks)
+{
+    ASSERT_TRUE(WriteHtmlPage("Deck.swf", dir / "Deck.htm", settings, "", "", messages));
+    EXPECT_EQ(Page("Deck.htm"), ExpectedPage("Deck.swf", 640, 480, ""));
+    settings.Width = 1024;
+    settings.Height = 768;
+    ASSERT_TRUE(WriteHtmlPage("Deck.swf", dir / "Deck.htm", settings, "", "", messages));
+    EXPECT_EQ(Page("Deck.htm"), ExpectedPage("Deck.swf", 1024, 768, ""));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(HtmlPageTest, SplitPagesChainByNumber)
+{
+    settings.UseTitle = 0;
+    struct Case {
+        int slides;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {1, {""}},
+        {2, {"<a href=\"Deck_2.htm\">Next</a><p>\r\n", "<a href=\"Deck_1.htm\">Prev</a> <p>\r\n"}},
+        {3,
+         {"<a href=\"Deck_2.htm\">Next</a><p>\r\n",
+          "<a href=\"Deck_1.htm\">Prev</a> <a href=\"Deck_3.htm\">Next</a><p>\r\n",
+          "<a href=\"Deck_2.htm\">Prev</a> <p>\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SlideExportRecord record;
+        record.pictures.assign(c.slides, "/tmp/Deck_zzz_/Slide.jpg");
+        ASSERT_TRUE(WriteSplitPages("/home/u/Talks/Deck.ppt", settings, record, messages));
+        for (int i = 0; i < c.slides; ++i) {
+            const std::string n = std::to_string(i + 1);
+            EXPECT_EQ(Page("Deck_" + n + ".htm"), ExpectedPage("Deck_" + n + ".swf", 640, 480, c.links[i]))
+                << c.slides << " slides, page " << n;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / ("Deck_" + std::to_string(c.slides + 1) + ".htm")));
+    }
+}
+
+TEST_F(HtmlPageTest, SplitPagesByTitle)
+{
+    settings.UseTitle = 1;
+    SlideExportRecord record;
+    record.pictures.assign(2, "/tmp/x");
+    record.titles = {"Intro_1", "(untitled_1)"};
+    ASSERT_TRUE(WriteSplitPages("/home/u/Deck.ppt", settings, record, messages));
+    EXPECT_EQ(Page("Intro_1.htm"), ExpectedPage("Intro_1.swf", 640, 480, "<a href=\"(untitled_1).htm\">Next</a><p>\r\n"));
+    EXPECT_EQ(Page("(untitled_1).htm"),
+              ExpectedPage("(untitled_1).swf", 640, 480, "<a href=\"Intro_1.htm\">Prev</a> <p>\r\n"));
+}
+
+TEST_F(HtmlPageTest, NamesCannotBreakOutOfTheMarkup)
+{
+    ASSERT_TRUE(WriteHtmlPage("a\"><script>x</script>&.swf", dir / "p.htm", settings, "", "", messages));
+    const std::string page = Page("p.htm");
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    EXPECT_NE(page.find("a&quot;&gt;&lt;script&gt;x&lt;/script&gt;&amp;.swf"), std::string::npos);
+}
+
+TEST_F(HtmlPageTest, FailedWriteReportsAndKeepsTheOldPage)
+{
+    const std::string missing = dir / "no/such/Deck.htm";
+    EXPECT_FALSE(WriteHtmlPage("Deck.swf", missing, settings, "", "", messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + missing + "!"});
+
+    // A folder in the way of the page: the write fails, the folder stays.
+    std::filesystem::create_directory(dir / "Deck.htm");
+    messages.shown.clear();
+    EXPECT_FALSE(WriteHtmlPage("Deck.swf", dir / "Deck.htm", settings, "", "", messages));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Deck.htm"));
+}
+
+TEST_F(HtmlPageTest, SplitStopsAtTheFirstFailingPage)
+{
+    settings.UseTitle = 1;
+    SlideExportRecord record;
+    record.pictures.assign(3, "/tmp/x");
+    record.titles = {"One", "Two", "Three"};
+    std::filesystem::create_directory(dir / "Two.htm");
+    EXPECT_FALSE(WriteSplitPages("/d/Deck.ppt", settings, record, messages));
+    EXPECT_TRUE(std::filesystem::exists(dir / "One.htm"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Three.htm"));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + (dir / "Two.htm") + "!"});
+}

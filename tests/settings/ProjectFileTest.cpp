@@ -1,0 +1,242 @@
+#include "settings/ProjectFile.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace slidewell;
+using slidewell::test::ReadFileBytes;
+using slidewell::test::RecordingMessages;
+using slidewell::test::TempDir;
+using slidewell::test::WriteFileBytes;
+
+namespace {
+
+struct FakeDialogs : ProjectFileDialogs {
+    std::optional<std::string> savePath, openPath;
+    int saveAsked = 0, openAsked = 0;
+    std::optional<std::string> AskSaveProjectPath() override { ++saveAsked; return savePath; }
+    std::optional<std::string> AskOpenProjectPath() override { ++openAsked; return openPath; }
+};
+
+std::optional<std::vector<std::string>> Decode(const std::string& bytes)
+{
+    return DecodeProjectFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+} // namespace
+
+TEST(ProjectFileFormat, OneLineIsSixteenBytes)
+{
+    EXPECT_EQ(EncodeProjectFile({"C:\\a.ppt"}),
+              std::string("SDJ\x01\x08\x00\x00\x00" "C:\\a.ppt", 16));
+}
+
+TEST(ProjectFileFormat, LongPathsAndHundredEntriesRoundTrip)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i)
+        lines.push_back("/talks/deck" + std::to_string(i) + ".ppt");
+    lines[7] = "/" + std::string(299, 'p');
+    const std::string bytes = EncodeProjectFile(lines);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[3]), 0x64);
+    const std::size_t at = bytes.find("/ppp") - 4;
+    EXPECT_EQ(bytes.substr(at, 4), std::string("\x2C\x01\x00\x00", 4));
+    EXPECT_EQ(Decode(bytes), lines);
+}
+
+TEST(ProjectFileFormat, DataThatLiesIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"two bytes", "SD"},
+        {"other magic", std::string("XDJ\x00", 4)},
+        {"magic without count", "SDJ"},
+        {"count past the end", std::string("SDJ\x02\x01\x00\x00\x00" "a", 9)},
+        {"length past the end", std::string("SDJ\x01\x09\x00\x00\x00" "abc", 11)},
+        {"huge length", std::string("SDJ\x01\xFF\xFF\xFF\xFF" "abc", 11)},
+        {"length cut short", std::string("SDJ\x01\x01\x00", 6)},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(Decode(c.bytes)) << c.name;
+    EXPECT_EQ(Decode(std::string("SDJ\x00", 4)), std::vector<std::string>{});
+    // Bytes after the last entry are ignored.
+    EXPECT_EQ(Decode(std::string("SDJ\x01\x01\x00\x00\x00" "ajunk", 13)), std::vector<std::string>{"a"});
+}
+
+TEST(SaveFileList, EmptyListOnlyShowsAMessage)
+{
+    FileList list;
+    list.modified = true;
+    FakeDialogs dialogs;
+    RecordingMessages messages;
+    EXPECT_FALSE(SaveFileList(list, dialogs, messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The list is empty!"});
+    EXPECT_EQ(dialogs.saveAsked, 0);
+    EXPECT_TRUE(list.modified);
+}
+
+TEST(SaveFileList, WritesTheListAndClearsTheMark)
+{
+    TempDir dir;
+    FileList list{{"/a.ppt", "/b c.pps"}, true};
+    FakeDialogs dialogs;
+    dialogs.savePath = dir / "list.sdj";
+    RecordingMessages messages;
+    EXPECT_TRUE(SaveFileList(list, dialogs, messages));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(list.modified);
+    EXPECT_EQ(ReadFileBytes(dir / "list.sdj"), EncodeProjectFile(list.lines));
+}
+
+TEST(SaveFileList, CancelledDialogWritesNothing)
+{
+    FileList list{{"/a.ppt"}, true};
+    FakeDialogs dialogs;
+    RecordingMessages messages;
+    EXPECT_FALSE(SaveFileList(list, dialogs, messages));
+    EXPECT_TRUE(list.modified);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(SaveFileList, FailedWriteKeepsTheMarkAndTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    const std::string path = dir / "list.sdj";
+    WriteFileBytes(path, "old");
+    ::chmod(dir.path().c_str(), 0555);
+    FileList list{{"/a.ppt"}, true};
+    FakeDialogs dialogs;
+    dialogs.savePath = path;
+    RecordingMessages messages;
+    EXPECT_FALSE(SaveFileList(list, dialogs, messages));
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Access to " + path + " was denied."});
+    EXPECT_TRUE(list.modified);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+}
+
+TEST(SaveFileList, MissingFolderNamesTheFile)
+{
+    TempDir dir;
+    FileList list{{"/a.ppt"}, true};
+    FakeDialogs dialogs;
+    dialogs.savePath = dir / "gone/list.sdj";
+    RecordingMessages messages;
+    EXPECT_FALSE(SaveFileList(list, dialogs, messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{*dialogs.savePath + " was not found."});
+    EXPECT_TRUE(list.modified);
+}
+
+class OpenFileListTest : public ::testing::Test {
+protected:
+    std::string Deck(const std::string& name)
+    {
+        std::string p = dir / name;
+        WriteFileBytes(p, "deck");
+        return p;
+    }
+    std::string Project(const std::string& bytes)
+    {
+        std::string p = dir / "p.sdj";
+        WriteFileBytes(p, bytes);
+        dialogs.openPath = p;
+        return p;
+    }
+
+    TempDir dir;
+    FakeDialogs dialogs;
+    RecordingMessages messages;
+    FileList list{{"/old.ppt"}, false};
+};
+
+TEST_F(OpenFileListTest, ReplacesTheListAndSkipsMissingEntries)
+{
+    const std::string a = Deck("a.ppt"), b = Deck("b.pps");
+    const std::string gone = dir / "gone.ppt";
+    Project(EncodeProjectFile({a, gone, b, a}));
+    list.modified = false;
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{a, b, a}));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"File " + gone + " was not found, skipped!"});
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_FALSE(list.modified);
+}
+
+TEST_F(OpenFileListTest, AllMissingLeavesAnEmptyCleanList)
+{
+    Project(EncodeProjectFile({dir / "x.ppt", dir / "y.ppt", dir / "z.ppt"}));
+    OpenFileList(list, dialogs, messages);
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_FALSE(list.modified);
+}
+
+TEST_F(OpenFileListTest, ZeroEntriesEmptyTheList)
+{
+    Project(std::string("SDJ\x00", 4));
+    OpenFileList(list, dialogs, messages);
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OpenFileListTest, BadFilesKeepTheOldList)
+{
+    const std::string a = Deck("a.ppt");
+    const std::string valid = EncodeProjectFile({a, a});
+    for (const std::string& bytes : {std::string("PK\x03\x04", 4), std::string("SD"), valid.substr(0, valid.size() - 3)}) {
+        messages.shown.clear();
+        Project(bytes);
+        list.modified = false;
+        OpenFileList(list, dialogs, messages);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid project file!"});
+        EXPECT_EQ(list.lines, std::vector<std::string>{"/old.ppt"});
+    }
+}
+
+TEST_F(OpenFileListTest, MissingProjectFile)
+{
+    dialogs.openPath = dir / "none.sdj";
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"File " + *dialogs.openPath + " not found!"});
+    EXPECT_EQ(list.lines, std::vector<std::string>{"/old.ppt"});
+}
+
+TEST_F(OpenFileListTest, UnsavedListAsksFirstEvenWhenEmpty)
+{
+    list = FileList{{}, true};
+    messages.answers = {false};
+    Project(std::string("SDJ\x00", 4));
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(messages.asked, std::vector<std::string>{"File list was not saved, do you want to save it now?"});
+    EXPECT_EQ(dialogs.saveAsked, 0);
+    EXPECT_EQ(dialogs.openAsked, 1);
+}
+
+TEST_F(OpenFileListTest, YesSavesBeforeOpening)
+{
+    const std::string a = Deck("a.ppt");
+    list = FileList{{a}, true};
+    messages.answers = {true};
+    dialogs.savePath = dir / "saved.sdj";
+    Project(std::string("SDJ\x00", 4));
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(ReadFileBytes(dir / "saved.sdj"), EncodeProjectFile({a}));
+    EXPECT_TRUE(list.lines.empty());
+}
+
+TEST_F(OpenFileListTest, CancelledOpenChangesNothing)
+{
+    list.modified = true;
+    messages.answers = {false};
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(list.lines, std::vector<std::string>{"/old.ppt"});
+    EXPECT_TRUE(list.modified);
+}
