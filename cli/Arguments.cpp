@@ -1,0 +1,186 @@
+#include "cli/Arguments.h"
+
+#include "settings/ConversionSettings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace slidewell::cli {
+namespace {
+
+bool ParseInt(const std::string& text, std::int32_t& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno || *end || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Friendly flags: each sets one or two stored options.
+struct Flag {
+    const char* flag;
+    const char* option;
+    std::int32_t value; // used when the flag takes no argument
+    bool takesValue;
+};
+
+const Flag kFlags[] = {
+    {"--width", "Width", 0, true},
+    {"--height", "Height", 0, true},
+    {"--quality", "JpgQlt", 0, true},
+    {"--delay", "Delay", 0, true},
+    {"--nav", "ShowNav", 0, false},
+    {"--no-nav", "ShowNav", 1, false},
+    {"--loop", "Loop", 1, false},
+    {"--autostart", "AutoStart", 1, false},
+    {"--no-fade", "Fade", 0, false},
+    {"--split", "SplitPPT", 1, false},
+    {"--notes", "Notes", 1, false},
+    {"--no-html", "GenHTML", 0, false},
+};
+
+} // namespace
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, std::string& error)
+{
+    Arguments a;
+    if (args.empty()) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    a.command = args[0];
+    if (a.command == "--help" || a.command == "-h" || a.command == "help") {
+        a.command = "help";
+        if (args.size() > 1)
+            a.inputs.push_back(args[1]);
+        return a;
+    }
+    if (a.command != "pictures" && a.command != "convert" && a.command != "settings") {
+        error = "unknown command '" + a.command + "'";
+        return std::nullopt;
+    }
+
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto next = [&](std::string& value) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            a.inputs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            a.inputs = {a.command};
+            a.command = "help";
+            return a;
+        } else if (arg == "-o" || arg == "--output") {
+            std::string v;
+            if (!next(v))
+                return std::nullopt;
+            a.output = v;
+        } else if (arg == "--set") {
+            std::string v;
+            if (!next(v))
+                return std::nullopt;
+            auto eq = v.find('=');
+            std::string name = v.substr(0, eq);
+            std::int32_t value = 0;
+            if (eq == std::string::npos || !FindIntOption(name)) {
+                error = "--set needs NAME=VALUE with NAME one of the stored options, not '" + v + "'";
+                return std::nullopt;
+            }
+            if (!ParseInt(v.substr(eq + 1), value)) {
+                error = "--set " + name + " needs a whole number, not '" + v.substr(eq + 1) + "'";
+                return std::nullopt;
+            }
+            a.overrides.emplace_back(name, value);
+        } else {
+            const Flag* flag = nullptr;
+            for (const Flag& f : kFlags) {
+                if (arg == f.flag)
+                    flag = &f;
+            }
+            if (!flag) {
+                error = "unknown option '" + arg + "'";
+                return std::nullopt;
+            }
+            std::int32_t value = flag->value;
+            if (flag->takesValue) {
+                std::string v;
+                if (!next(v))
+                    return std::nullopt;
+                if (!ParseInt(v, value)) {
+                    error = arg + " needs a whole number, not '" + v + "'";
+                    return std::nullopt;
+                }
+            }
+            a.overrides.emplace_back(flag->option, value);
+            // A fixed interval only means something when the player uses it.
+            if (std::string(flag->flag) == "--delay")
+                a.overrides.emplace_back("UsePptTime", 1);
+        }
+    }
+    return a;
+}
+
+std::string UsageText(const std::string& command)
+{
+    std::string options =
+        "Options (each applies to this run only; stored settings never change):\n"
+        "  --set NAME=VALUE  override a stored option by its name:\n"
+        "                    BlankEnd NoPrint Align OpenDest Scale Notes GenAutorun\n"
+        "                    GenHTML SplitPPT UseTitle Fade InsHelp Delay UsePptTime\n"
+        "                    ShowNav AutoStart Loop Width Height JpgQlt SharpFont UnProtect\n"
+        "                    e.g. --set Width=800 --set JpgQlt=75 --set ShowNav=0\n"
+        "  --width N, --height N  frame size in pixels (16 to 2048)\n"
+        "  --quality N       JPEG quality, 0 to 100\n"
+        "  --delay N         autoplay every N seconds (fixed interval)\n"
+        "  --nav, --no-nav   show or hide the navigation panel\n"
+        "  --loop            play endlessly\n"
+        "  --autostart       start autoplay when the movie has loaded\n"
+        "  --no-fade         no cross-fade between slides\n";
+    if (command == "pictures")
+        return "usage: slidewell pictures [options] -o MOVIE.swf PICTURE...\n"
+               "Makes one movie from picture files (.bmp, .jpg/.jpeg, .wmf), in the order given.\n"
+               "Slides advance on the fixed interval (Delay).\n\n" +
+               options + "\nExit status: 0 when the movie was written, 1 when not, 2 for a usage error.\n";
+    if (command == "convert")
+        return "usage: slidewell convert [options] [-o DIR] PRESENTATION...\n"
+               "Converts presentations (.ppt, .pps) into movies, HTML pages and an autorun\n"
+               "file in DIR (default: the stored output folder, created if missing).\n"
+               "The list is processed from its last entry to its first.\n\n" +
+               options +
+               "  --split           one movie per slide\n"
+               "  --notes           speaker notes as extra slides\n"
+               "  --no-html         no HTML page\n"
+               "\nCtrl-C cancels the presentation in hand; twice ends the program.\n"
+               "Exit status: 0 when every presentation converted, 1 when any failed or was\n"
+               "cancelled, 2 for a usage error.\n";
+    if (command == "settings")
+        return "usage: slidewell settings [options]\n"
+               "Shows the options a conversion would use and the player configuration\n"
+               "a movie would carry.\n\n" +
+               options;
+    return "usage: slidewell COMMAND [options] ...\n"
+           "Commands:\n"
+           "  convert   presentations to movies, pages and autorun file\n"
+           "  pictures  picture files to one movie\n"
+           "  settings  show the options a conversion would use\n"
+           "Run 'slidewell COMMAND --help' for a command's options.\n";
+}
+
+} // namespace slidewell::cli

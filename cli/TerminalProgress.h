@@ -1,0 +1,36 @@
+#pragma once
+// Progress on standard error: a redrawn bar on a terminal, plain lines otherwise.
+
+#include "app/ProgressModel.h"
+#include "app/ProgressSink.h"
+
+#include <cstdio>
+#include <string>
+
+namespace slidewell::cli {
+
+class TerminalProgress final : public ProgressSink {
+public:
+    explicit TerminalProgress(const std::string& title, std::FILE* out = stderr);
+    ~TerminalProgress() override;
+
+    void SetStatusText(const std::string& text) override;
+    void SetRange(int lower, int upper, int step) override;
+    int SetPos(int position) override;
+    int StepIt() override;
+    void PumpMessages(bool escapeCancels) override;
+    bool IsCancelled() const override { return cancelled_; }
+
+private:
+    void Draw();
+    void EndLine();
+
+    ProgressModel model_;
+    std::FILE* out_;
+    bool terminal_;
+    bool cancelled_ = false;
+    bool lineOpen_ = false;
+    std::string status_;
+};
+
+} // namespace slidewell::cli

@@ -1,0 +1,71 @@
+#include "cli/Arguments.h"
+#include "cli/OverrideStore.h"
+#include "tests/support/MemorySettingsStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace slidewell::cli;
+using Overrides = std::vector<std::pair<std::string, std::int32_t>>;
+
+TEST(ParseArguments, Accepted)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string command;
+        std::optional<std::string> output;
+        Overrides overrides;
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {{"pictures", "-o", "m.swf", "a.bmp", "b.jpg"}, "pictures", "m.swf", {}, {"a.bmp", "b.jpg"}},
+        {{"convert", "--set", "Width=800", "--set", "JpgQlt=75", "--set", "ShowNav=0", "d.ppt"},
+         "convert", std::nullopt, {{"Width", 800}, {"JpgQlt", 75}, {"ShowNav", 0}}, {"d.ppt"}},
+        {{"convert", "--delay", "5", "--nav", "--loop", "-o", "out", "--", "-odd.ppt"},
+         "convert", "out", {{"Delay", 5}, {"UsePptTime", 1}, {"ShowNav", 0}, {"Loop", 1}}, {"-odd.ppt"}},
+        {{"convert", "--set", "Delay=-1", "x.pps"}, "convert", std::nullopt, {{"Delay", -1}}, {"x.pps"}},
+        {{"pictures", "--help"}, "help", std::nullopt, {}, {"pictures"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto a = ParseArguments(c.args, error);
+        ASSERT_TRUE(a) << c.args[0] << ": " << error;
+        EXPECT_EQ(a->command, c.command);
+        EXPECT_EQ(a->output, c.output);
+        EXPECT_EQ(a->overrides, c.overrides);
+        EXPECT_EQ(a->inputs, c.inputs);
+    }
+}
+
+TEST(ParseArguments, Refused)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"paint"},
+        {"convert", "--set", "Colour=1"},
+        {"convert", "--set", "Width"},
+        {"convert", "--set", "Width=big"},
+        {"convert", "--set", "Width=99999999999"},
+        {"convert", "-o"},
+        {"convert", "--quality"},
+        {"convert", "--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseArguments(args, error)) << (args.empty() ? "" : args.back());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(OverrideStore, OverridesWinAndNothingIsWritten)
+{
+    slidewell::test::MemorySettingsStore user;
+    user.values = {{"Width", "1024"}, {"JpgQlt", "50"}};
+    OverrideStore store(user);
+    store.Override("JpgQlt", 75);
+    EXPECT_EQ(store.ReadInt("Width", 640), 1024);
+    EXPECT_EQ(store.ReadInt("JpgQlt", 90), 75);
+    EXPECT_EQ(store.ReadInt("Height", 480), 480);
+    store.WriteInt("Width", 1);
+    store.WriteString("OutputDir", "/x");
+    EXPECT_EQ(user.values, (std::map<std::string, std::string>{{"Width", "1024"}, {"JpgQlt", "50"}}));
+}
