@@ -1,0 +1,27 @@
+// Preloaded into the slidewell program by the tests: its first write to
+// standard error faults, which happens only after main has started.
+#include <cstdio>
+
+extern "C" {
+
+[[gnu::noinline]] static void FaultOnStderr(FILE* stream)
+{
+    if (stream == stderr) {
+        volatile int* volatile target = nullptr;
+        *target = 1;
+    }
+}
+
+int fputs(const char*, FILE* stream)
+{
+    FaultOnStderr(stream);
+    return EOF;
+}
+
+size_t fwrite(const void*, size_t, size_t, FILE* stream)
+{
+    FaultOnStderr(stream);
+    return 0;
+}
+
+} // extern "C"
