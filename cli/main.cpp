@@ -1,5 +1,6 @@
 // slidewell: the command-line converter.
 #include "app/MessageSink.h"
+#include "crash/CrashReporter.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SlideExportRecord.h"
@@ -39,6 +40,7 @@ int ShowSettings()
 
 int main(int argc, char** argv)
 {
+    slidewell::CrashReporter crashReporter;
     if (argc == 2 && std::strcmp(argv[1], "settings") == 0)
         return ShowSettings();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
