@@ -113,12 +113,11 @@ void CrashReporter::Report(const siginfo_t& info, const void* context)
         return;
     // Appended, never overwritten; O_SYNC so that each line is on disk before
     // the process dies.
-    reportFile = ::open(reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0666);
+    int reportFile = ::open(reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0666);
     if (reportFile < 0)
         return;
     WriteCrashReport(reportFile, info, *static_cast<const ucontext_t*>(context), programPath);
     ::close(reportFile);
-    reportFile = -1;
 }
 
 void CrashReporter::PassOn(int signo, const siginfo_t& info)

@@ -33,7 +33,6 @@ private:
     struct sigaction previousActions[kSignalCount] = {};
     stack_t previousStack = {};
     void* alternateStack = nullptr;
-    int reportFile = -1;
 };
 
 } // namespace slidewell
