@@ -64,7 +64,7 @@ void WriteUnwound(int fd, const Unwound& stack, const char* programPath)
         if (FindSymbol(lookup, programPath, name, sizeof name, displacement))
             line.Text(name).Text("+").Hex(displacement + (f.pc - lookup), 1);
         else
-            WriteLogical(line, lookup, programPath);
+            WriteLogical(line, f.pc, programPath);
         line.Text("\n").WriteTo(fd);
     }
     ReportLine().Text("\n").WriteTo(fd);

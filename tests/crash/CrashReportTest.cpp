@@ -189,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"null-write", SIGSEGV, "C0000005 ACCESS_VIOLATION", "CrashByNullWrite", true},
         CrashCase{"divide-by-zero", SIGFPE, "C0000094 INT_DIVIDE_BY_ZERO", "CrashByDivideByZero", true},
         CrashCase{"stack-overflow", SIGSEGV, "C00000FD STACK_OVERFLOW", "CrashByStackOverflow", true},
-        CrashCase{"abort", SIGABRT, "40000015 ABORT", "CrashByAbort", false}),
+        CrashCase{"abort", SIGABRT, "40000015 ABORT", "CrashByAbort", false},
+        // A trap resumes after its instruction, so it has to be raised again.
+        CrashCase{"breakpoint", SIGTRAP, "80000003 BREAKPOINT", "CrashByBreakpoint", true},
+        CrashCase{"illegal-instruction", SIGILL, "C000001D ILLEGAL_INSTRUCTION",
+                  "CrashByIllegalInstruction", true}),
     [](const auto& info) {
         std::string name = info.param.mode;
         std::erase(name, '-');

@@ -35,6 +35,16 @@ namespace {
     std::abort();
 }
 
+[[gnu::noinline]] void CrashByBreakpoint()
+{
+    asm volatile("int3");
+}
+
+[[gnu::noinline]] void CrashByIllegalInstruction()
+{
+    __builtin_trap();
+}
+
 void ExitFromHandler(int)
 {
     _exit(42);
@@ -61,5 +71,9 @@ int main(int argc, char** argv)
         return CrashByStackOverflow(0);
     else if (std::strcmp(mode, "abort") == 0)
         CrashByAbort();
+    else if (std::strcmp(mode, "breakpoint") == 0)
+        CrashByBreakpoint();
+    else if (std::strcmp(mode, "illegal-instruction") == 0)
+        CrashByIllegalInstruction();
     return 3;
 }
