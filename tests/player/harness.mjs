@@ -1,0 +1,207 @@
+// Plays generated movies in Ruffle inside Debian's Chromium and reads what a
+// viewer sees from screenshots. Pages, Ruffle and movies are served by a
+// small server of our own on 127.0.0.1.
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { PNG } from "pngjs";
+import { parseSwf } from "swf-parser";
+import { TagType } from "swf-types/tags/_type";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const ruffleDir = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
+const binaryDir = process.env.SLIDEWELL_BINARY_DIR ?? path.join(here, "..", "..", "build");
+const movieTool = path.join(binaryDir, "tests", "swf", "slidewell_test_movie");
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- movies -----------------------------------------------------------------
+
+const movieDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-player-"));
+let movieCount = 0;
+
+// Makes a movie of solid-colour slides; options are conversion settings
+// (Name: value) and optional slide timings. Every movie is also parsed by an
+// independent SWF parser, so a malformed tag fails even where Ruffle is lenient.
+export function makeMovie(colours, options = {}, timings = []) {
+  const file = path.join(movieDir, `movie${++movieCount}.swf`);
+  const args = [file, ...Object.entries(options).map(([k, v]) => `${k}=${v}`)];
+  if (timings.length) args.push(`timings=${timings.join(",")}`);
+  args.push(...colours.map((c) => c.toString(16).padStart(6, "0")));
+  execFileSync(movieTool, args);
+  checkStructure(fs.readFileSync(file), colours.length);
+  return path.basename(file);
+}
+
+function checkStructure(bytes, slides) {
+  const movie = parseSwf(bytes);
+  if (movie.header.swfVersion !== 6 || movie.header.frameCount !== 4)
+    throw new Error(`bad header ${JSON.stringify(movie.header)}`);
+  let frames = 0;
+  const walk = (tags) => {
+    for (const t of tags) {
+      if (t.type === TagType.Raw || t.type === TagType.RawBody) throw new Error(`unparsed tag ${JSON.stringify(t).slice(0, 200)}`);
+      if (t.tags) walk(t.tags);
+    }
+  };
+  walk(movie.tags);
+  for (const t of movie.tags) if (t.tags === undefined && t.type === TagType.ShowFrame) frames++;
+  const sprite = movie.tags.filter((t) => t.tags).at(-1);
+  if (frames !== 4 || sprite.id !== 2 * slides + 63 || sprite.frameCount !== slides)
+    throw new Error(`bad timeline: ${frames} frames, sprite ${sprite.id} of ${sprite.frameCount}`);
+}
+
+// ---- server -----------------------------------------------------------------
+
+function page(movie, width, height) {
+  return `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}
+ruffle-player{display:block}</style>
+<script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
+  letterbox: "off", warnOnUnsupportedContent: false, contextMenu: "off", polyfills: false,
+  publicPath: "/ruffle/", logLevel: "error", backgroundColor: "#808080" } };</script>
+<script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
+  const player = window.RufflePlayer.newest().createPlayer();
+  player.style.width = "${width}px"; player.style.height = "${height}px";
+  document.getElementById("stage").appendChild(player);
+  player.addEventListener("loadedmetadata", () => { window.movieMetadata = true; });
+  player.ruffle().load({ url: "/movie/${movie}" });
+  window.player = player;
+</script></body></html>`;
+}
+
+export async function startServer() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    if (url.pathname === "/page") {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end(page(url.searchParams.get("movie"), url.searchParams.get("w"), url.searchParams.get("h")));
+      return;
+    }
+    const [, area, name] = url.pathname.split("/");
+    const dir = area === "ruffle" ? ruffleDir : area === "movie" ? movieDir : null;
+    const file = dir && name && !name.includes("..") ? path.join(dir, name) : null;
+    if (!file || !fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    const type = name.endsWith(".js") ? "text/javascript" : name.endsWith(".wasm") ? "application/wasm"
+      : name.endsWith(".swf") ? "application/x-shockwave-flash" : "application/octet-stream";
+    res.writeHead(200, { "content-type": type, "content-length": body.length });
+    const rate = Number(url.searchParams.get("rate") ?? 0); // bytes per 100 ms
+    if (!rate) {
+      res.end(body);
+      return;
+    }
+    let at = 0;
+    const tick = setInterval(() => {
+      res.write(body.subarray(at, at + rate));
+      at += rate;
+      if (at >= body.length) {
+        clearInterval(tick);
+        res.end();
+      }
+    }, 100);
+    res.on("close", () => clearInterval(tick));
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  return server;
+}
+
+// ---- browser ----------------------------------------------------------------
+
+export async function startBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-chromium-"));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1024, height: 768 },
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export class Viewer {
+  constructor(page, width, height) {
+    this.page = page;
+    this.width = width;
+    this.height = height;
+  }
+
+  static async open(browser, server, movie, width = 640, height = 480, rate = 0) {
+    const page = await browser.context.newPage();
+    const port = server.address().port;
+    const q = new URLSearchParams({ movie: rate ? `${movie}?rate=${rate}` : movie, w: width, h: height });
+    await page.goto(`http://127.0.0.1:${port}/page?${q}`);
+    return new Viewer(page, width, height);
+  }
+
+  async close() {
+    await this.page.close();
+  }
+
+  // One screenshot of the stage as an RGB sampler.
+  async shot() {
+    const png = PNG.sync.read(await this.page.screenshot({ clip: { x: 0, y: 0, width: this.width, height: this.height } }));
+    return {
+      at(x, y) {
+        const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+        return [png.data[i], png.data[i + 1], png.data[i + 2]];
+      },
+    };
+  }
+
+  async pixel(x, y) {
+    return (await this.shot()).at(x, y);
+  }
+
+  // Polls until check(sampler) holds; returns the sampler, or throws with `what`.
+  async until(what, check, timeoutMs = 8000) {
+    const end = Date.now() + timeoutMs;
+    let last;
+    for (;;) {
+      last = await this.shot();
+      if (check(last)) return last;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(50);
+    }
+  }
+
+  async focus() {
+    await this.page.evaluate(() => window.player.focus());
+  }
+
+  async key(name) {
+    await this.page.keyboard.press(name);
+  }
+
+  async click(x, y) {
+    await this.page.mouse.click(x, y);
+    await this.page.mouse.move(this.width - 2, 2);
+  }
+}
+
+// Colour distance, largest channel difference.
+export function diff(a, b) {
+  return Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+}
+
+export function rgb(hex) {
+  return [(hex >> 16) & 255, (hex >> 8) & 255, hex & 255];
+}
+
+export function close(a, hex, tolerance = 24) {
+  return diff(a, rgb(hex)) <= tolerance;
+}
