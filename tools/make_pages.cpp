@@ -62,7 +62,7 @@ std::vector<std::uint8_t> HelpPage()
     WmfWriter w = NewPage();
     FillPage(w, white);
 
-    int titleFont = w.CreateFont(-120, kBold, false, "Verdana");
+    int titleFont = w.CreateFont(-100, kBold, false, "Verdana");
     w.SelectObject(titleFont);
     w.SetTextColor(ink);
     w.SetTextAlign(kAlignCenterTop);
@@ -92,19 +92,19 @@ std::vector<std::uint8_t> HelpPage()
     w.SelectObject(noPen);
     w.SelectObject(whiteBrush);
     const int cy = (top + bottom) / 2;
-    const int lx = (left + split) / 2, rx = (split + right) / 2;
+    const int lx = (left + split) / 2 + 30, rx = (split + right) / 2;
     w.PolyPolygon({{{lx - 90, cy}, {lx + 60, cy - 110}, {lx + 60, cy + 110}},
                    {{rx + 90, cy}, {rx - 60, cy - 110}, {rx - 60, cy + 110}}});
 
     // Leader lines from the texts to the areas they name.
     int leader = w.CreatePen(kPenSolid, 4, text);
     w.SelectObject(leader);
-    w.Polyline({{980, 720}, {lx - 150, 720}});
-    w.Polyline({{2020, 720}, {rx + 150, 720}});
+    w.Polyline({{980, 720}, {left + 45, 720}});
+    w.Polyline({{2020, 720}, {right - 45, 720}});
     int dot = w.CreateBrush(kBrushSolid, text);
     w.SelectObject(dot);
-    w.Ellipse(lx - 170, 700, lx - 130, 740);
-    w.Ellipse(rx + 130, 700, rx + 170, 740);
+    w.Ellipse(left + 25, 700, left + 65, 740);
+    w.Ellipse(right - 65, 700, right - 25, 740);
 
     int labelBold = w.CreateFont(-62, kBold, false, "Arial");
     int label = w.CreateFont(-62, kNormal, false, "Arial");
