@@ -1,0 +1,42 @@
+#pragma once
+// JPEG files through the IJG library (version 6b interface), plus a pre-pass
+// over the marker segments for the EXIF resolution.
+
+#include "image/RasterImage.h"
+
+#include <string>
+
+namespace slidewell {
+
+// What the marker pre-pass found.
+struct JpegMarkerInfo {
+    bool exifFound = false;
+    float xResolution = 0;
+    float yResolution = 0;
+    // Dots per unit divided by this factor give dots per inch; 0 when the file names no unit.
+    float resolutionUnit = 0;
+    std::string comment;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int frameComponents = 0;
+    bool isColor = false;
+    std::string errorText;
+};
+
+class JpegImage : public RasterImage {
+public:
+    JpegImage() : RasterImage(ImageFormat::Jpeg) {}
+    ~JpegImage() override = default;
+
+    bool DecodeJpeg(ImageStream& stream);
+    bool EncodeJpeg(ImageStream& stream);
+    // Restores the stream position; true when the scan data was reached.
+    bool ReadJpegMarkers(ImageStream& stream);
+
+    JpegMarkerInfo markers;
+
+private:
+    bool ParseExif(const std::uint8_t* data, std::size_t size);
+};
+
+} // namespace slidewell
