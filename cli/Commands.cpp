@@ -1,9 +1,14 @@
 #include "cli/Commands.h"
 
+#include "app/TextFormat.h"
+#include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
+#include "cli/TerminalMessages.h"
+#include "cli/TerminalProgress.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SlideExportRecord.h"
+#include "swf/MovieWriter.h"
 #include "swf/PlayerConfig.h"
 
 #include <cstdio>
@@ -27,6 +32,48 @@ int ShowSettings(const SettingsStore& store)
     return 0;
 }
 
+// Options a run cannot work with are refused before any work starts.
+bool CheckRanges(const ConversionSettings& s)
+{
+    if (s.Width < 16 || s.Width > 2048 || s.Height < 16 || s.Height > 2048) {
+        std::fprintf(stderr, "slidewell: the frame size must be 16 to 2048 pixels each way, not %d x %d\n", s.Width,
+                     s.Height);
+        return false;
+    }
+    if (s.JpgQlt < 0 || s.JpgQlt > 100) {
+        std::fprintf(stderr, "slidewell: the JPEG quality must be 0 to 100, not %d\n", s.JpgQlt);
+        return false;
+    }
+    return true;
+}
+
+int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
+{
+    if (!args.output || args.inputs.empty()) {
+        std::fprintf(stderr, "slidewell: %s\n\n%s", !args.output ? "-o MOVIE.swf is missing" : "no pictures given",
+                     UsageText("pictures").c_str());
+        return kUsageError;
+    }
+    // Without a presentation there are no slide timings: the fixed interval it is.
+    store.Override("UsePptTime", 1);
+    ConversionSettings settings;
+    LoadConversionSettings(store, store.ReadString("OutputDir", DefaultOutputDir()), settings);
+    if (!CheckRanges(settings))
+        return kUsageError;
+
+    InstallInterruptHandler();
+    TerminalMessages messages;
+    TerminalProgress progress("Progress");
+    MovieWriter writer(messages);
+    writer.pictures = args.inputs;
+    writer.outputPath = *args.output;
+    writer.backgroundColor = 0;
+    progress.SetStatusText(FormatText("Converting File:\n%s", args.output->c_str()));
+    progress.SetRange(0, static_cast<int>(args.inputs.size()), 1);
+    SlideExportRecord record;
+    return writer.WriteMovie(settings, record, progress) ? 0 : 1;
+}
+
 } // namespace
 
 int RunCommand(const Arguments& args)
@@ -42,6 +89,8 @@ int RunCommand(const Arguments& args)
 
     if (args.command == "settings")
         return ShowSettings(store);
+    if (args.command == "pictures")
+        return MakeMovieFromPictures(args, store);
     std::fprintf(stderr, "slidewell: '%s' is not available in this build\n", args.command.c_str());
     return kUsageError;
 }
