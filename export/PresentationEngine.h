@@ -1,0 +1,139 @@
+#pragma once
+// The presentation engine's automation objects, with exactly the members the
+// slide exporter calls. Indexes count from 1, ints are 32-bit, sizes are in
+// points, times in seconds. Every member may throw EngineError. An object is
+// released by destroying it; objects may be released in any order.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace slidewell::engine {
+
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual float Size() = 0;
+    virtual void SetSize(float points) = 0;
+};
+
+class TextRange {
+public:
+    virtual ~TextRange() = default;
+    virtual std::string Text() = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // Height the text needs, in points.
+    virtual float BoundHeight() = 0;
+    virtual std::unique_ptr<engine::Font> Font() = 0;
+};
+
+class TextFrame {
+public:
+    virtual ~TextFrame() = default;
+    virtual std::int32_t HasText() = 0;
+    virtual std::unique_ptr<engine::TextRange> TextRange() = 0;
+};
+
+class PlaceholderFormat {
+public:
+    virtual ~PlaceholderFormat() = default;
+    // 1 title, 2 body, ...
+    virtual std::int32_t Type() = 0;
+};
+
+inline constexpr std::int32_t kShapePlaceholder = 14;
+inline constexpr std::int32_t kPlaceholderTitle = 1;
+inline constexpr std::int32_t kPlaceholderBody = 2;
+
+class Shape {
+public:
+    virtual ~Shape() = default;
+    // 14 for a placeholder.
+    virtual std::int32_t Type() = 0;
+    virtual std::unique_ptr<engine::PlaceholderFormat> PlaceholderFormat() = 0;
+    virtual std::int32_t HasTextFrame() = 0;
+    virtual std::unique_ptr<engine::TextFrame> TextFrame() = 0;
+    virtual float Height() = 0;
+};
+
+class Shapes {
+public:
+    virtual ~Shapes() = default;
+    virtual std::int32_t Count() = 0;
+    virtual std::unique_ptr<Shape> Item(std::int32_t index) = 0;
+    virtual std::int32_t HasTitle() = 0;
+    virtual std::unique_ptr<Shape> Title() = 0;
+};
+
+class SlideShowTransition {
+public:
+    virtual ~SlideShowTransition() = default;
+    virtual float AdvanceTime() = 0;
+};
+
+class SlideRange {
+public:
+    virtual ~SlideRange() = default;
+    virtual std::unique_ptr<engine::Shapes> Shapes() = 0;
+    virtual std::unique_ptr<engine::SlideShowTransition> SlideShowTransition() = 0;
+};
+
+class Slide {
+public:
+    virtual ~Slide() = default;
+    virtual std::unique_ptr<engine::Shapes> Shapes() = 0;
+    virtual std::unique_ptr<SlideRange> NotesPage() = 0;
+    // Writes one picture of exactly scaleWidth x scaleHeight pixels;
+    // filterName is "bmp" or "jpg".
+    virtual void Export(const std::string& fileName, const std::string& filterName, std::int32_t scaleWidth,
+                        std::int32_t scaleHeight) = 0;
+};
+
+inline constexpr std::int32_t kLayoutText = 2;
+
+class Slides {
+public:
+    virtual ~Slides() = default;
+    virtual std::int32_t Count() = 0;
+    virtual std::unique_ptr<Slide> Item(std::int32_t index) = 0;
+    // Inserts a slide at index (later ones move up); layout 2 is title and
+    // text, shape 1 the title and shape 2 the body.
+    virtual std::unique_ptr<Slide> Add(std::int32_t index, std::int32_t layout) = 0;
+    virtual std::unique_ptr<SlideRange> Range(std::int32_t index) = 0;
+};
+
+// Every slide as a BMP picture at the engine's default size, into a new
+// folder, named "Slide<n>.BMP".
+inline constexpr std::int32_t kSaveAsBmp = 19;
+
+class Presentation {
+public:
+    virtual ~Presentation() = default;
+    virtual std::unique_ptr<engine::Slides> Slides() = 0;
+    virtual void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t embedTrueTypeFonts) = 0;
+};
+
+class Presentations {
+public:
+    virtual ~Presentations() = default;
+    // With 0, 0, 0: writable, titled, without a window.
+    virtual std::unique_ptr<Presentation> Open(const std::string& fileName, std::int32_t readOnly,
+                                               std::int32_t untitled, std::int32_t withWindow) = 0;
+};
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual std::unique_ptr<engine::Presentations> Presentations() = 0;
+    virtual std::string Version() = 0;
+    virtual void Quit() = 0;
+};
+
+// Makes the application object; on failure null, with a failure code.
+class ApplicationFactory {
+public:
+    virtual ~ApplicationFactory() = default;
+    virtual std::unique_ptr<Application> CreateApplication(std::uint32_t& failureCode) = 0;
+};
+
+} // namespace slidewell::engine

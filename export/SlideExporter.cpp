@@ -1,0 +1,192 @@
+#include "export/SlideExporter.h"
+
+#include "app/MessageSink.h"
+#include "app/ProgressSink.h"
+#include "app/TextFormat.h"
+#include "convert/OutputNames.h"
+#include "export/PresentationEngine.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sys/stat.h>
+
+namespace slidewell {
+
+using namespace engine;
+
+namespace {
+
+// StepIt, pump, and tell whether the user cancelled.
+bool CancelSeen(ProgressSink& progress)
+{
+    progress.StepIt();
+    progress.PumpMessages(true);
+    return progress.IsCancelled();
+}
+
+bool IsNotesBody(Shape& shape)
+{
+    if (shape.Type() != kShapePlaceholder)
+        return false;
+    if (shape.PlaceholderFormat()->Type() != kPlaceholderBody)
+        return false;
+    if (!shape.HasTextFrame())
+        return false;
+    return shape.TextFrame()->HasText() != 0;
+}
+
+// A slide after slide `index` holding the notes text, its font lowered until
+// the text fits the body or the size drops below 6 points.
+void InsertNotesSlide(Slides& slides, std::int32_t index, const std::string& notes)
+{
+    std::unique_ptr<Slide> added = slides.Add(index + 1, kLayoutText);
+    std::unique_ptr<Shapes> shapes = added->Shapes();
+    shapes->Item(1)->TextFrame()->TextRange()->SetText("Speaker Notes");
+    std::unique_ptr<Shape> body = shapes->Item(2);
+    std::unique_ptr<TextRange> text = body->TextFrame()->TextRange();
+    text->SetText(notes);
+
+    float needed = text->BoundHeight();
+    while (body->Height() < needed) {
+        std::unique_ptr<Font> font = text->Font();
+        float size = font->Size() - 1;
+        font->SetSize(size);
+        if (size < 6)
+            break;
+        needed = text->BoundHeight();
+    }
+}
+
+void AddNotesSlides(Slides& slides, ProgressSink& progress, bool& cancelled)
+{
+    for (std::int32_t i = 1; i <= slides.Count(); ++i) {
+        progress.SetRange(0, slides.Count(), 1);
+        if (CancelSeen(progress)) {
+            cancelled = true;
+            return;
+        }
+        std::unique_ptr<Shapes> notesShapes = slides.Item(i)->NotesPage()->Shapes();
+        for (std::int32_t j = 1; j <= notesShapes->Count(); ++j) {
+            std::unique_ptr<Shape> shape = notesShapes->Item(j);
+            if (IsNotesBody(*shape))
+                InsertNotesSlide(slides, i, shape->TextFrame()->TextRange()->Text());
+        }
+    }
+}
+
+std::int32_t WholeSeconds(float seconds)
+{
+    double cut = std::trunc(double(seconds));
+    if (!(cut >= 0))
+        return 0;
+    if (cut > double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(cut);
+}
+
+std::string SlideTitle(Slides& slides, std::int32_t index)
+{
+    std::unique_ptr<Shapes> shapes = slides.Range(index)->Shapes();
+    if (!shapes->HasTitle())
+        return {};
+    std::unique_ptr<Shape> title = shapes->Title();
+    if (!title->HasTextFrame())
+        return {};
+    std::unique_ptr<TextFrame> frame = title->TextFrame();
+    if (!frame->HasText())
+        return {};
+    return frame->TextRange()->Text();
+}
+
+void ExportEachSlide(Presentation& presentation, const std::string& workFolder, const char* ext,
+                     const ConversionSettings& settings)
+{
+    std::unique_ptr<Slides> slides = presentation.Slides();
+    const std::int32_t count = slides->Count();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        std::string path = FormatText("%s/Slide%d.%s", workFolder.c_str(), int(i), ext);
+        slides->Item(i)->Export(path, ext, settings.Width, settings.Height);
+    }
+}
+
+} // namespace
+
+bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, const ConversionSettings& settings,
+                  SlideExportRecord& record, ProgressSink& progress, MessageSink& messages,
+                  ApplicationFactory& engine, std::string& pictureExt)
+{
+    std::uint32_t failure = 0;
+    std::unique_ptr<Application> app = engine.CreateApplication(failure);
+    if (!app) {
+        messages.ShowMessage(FormatText("Have you installed LibreOffice Impress?\n\nError Code:0x%08lx.",
+                                        static_cast<unsigned long>(failure)));
+        return false;
+    }
+
+    // Declared after the application so that they are released before it.
+    std::unique_ptr<Presentation> presentation = app->Presentations()->Open(sourcePath, 0, 0, 0);
+    std::unique_ptr<Slides> slides = presentation->Slides();
+
+    if (settings.Notes) {
+        progress.SetStatusText(FormatText("Analysing Speaker Notes of File:\n%s", sourcePath.c_str()));
+        bool cancelled = false;
+        AddNotesSlides(*slides, progress, cancelled);
+        if (cancelled)
+            return false;
+        progress.SetStatusText(FormatText("Converting File:\n%s", sourcePath.c_str()));
+        progress.SetPos(0);
+    }
+
+    int total = slides->Count() + 1;
+    total += settings.InsHelp == 1;
+    total += record.readTimings != 0;
+    total += settings.BlankEnd == 1;
+    total += record.readTitles != 0;
+    progress.SetRange(0, total, 1);
+
+    if (record.readTimings) {
+        const std::int32_t count = slides->Count();
+        for (std::int32_t i = 1; i <= count; ++i)
+            record.timings.push_back(WholeSeconds(slides->Range(i)->SlideShowTransition()->AdvanceTime()));
+        for (std::int32_t& t : record.timings) {
+            if (t == 0)
+                t = 1;
+        }
+        if (CancelSeen(progress))
+            return false;
+    }
+
+    if (record.readTitles) {
+        const std::int32_t count = slides->Count();
+        for (std::int32_t i = 1; i <= count; ++i)
+            record.titles.push_back(SlideTitle(*slides, i));
+        MakeNamesFromTitles(record.titles);
+        if (CancelSeen(progress))
+            return false;
+    }
+
+    if (CancelSeen(progress))
+        return false;
+
+    const std::string version = app->Version();
+    if (version.compare(0, 2, "8.") == 0 || settings.SharpFont) {
+        // Only this folder level; the parent is the temporary folder.
+        if (::mkdir(workFolder.c_str(), 0700) != 0) {
+            messages.ShowMessage("Create Temporary Failed!");
+            return false;
+        }
+        const char* ext = version.compare(0, 2, "8.") == 0 ? "jpg" : "bmp";
+        ExportEachSlide(*presentation, workFolder, ext, settings);
+        pictureExt = ext;
+    } else {
+        presentation->SaveAs(workFolder, kSaveAsBmp, 0);
+    }
+
+    app->Quit();
+    return true;
+}
+
+} // namespace slidewell

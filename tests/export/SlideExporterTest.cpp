@@ -1,0 +1,352 @@
+#include "convert/OutputNames.h"
+#include "export/EngineError.h"
+#include "export/FakeEngine.h"
+#include "export/SlideExporter.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+#include "tests/export/PictureFiles.h"
+#include "tests/export/RecordingProgress.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace slidewell;
+using namespace slidewell::engine;
+using slidewell::test::PictureSize;
+using slidewell::test::RecordingMessages;
+using slidewell::test::RecordingProgress;
+using slidewell::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSource = "/talks/Deck.ppt";
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+int CountCalls(const FakeEngine& engine, const std::string& prefix)
+{
+    return int(std::count_if(engine.calls.begin(), engine.calls.end(),
+                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+struct ExportRun {
+    TempDir dir;
+    FakeEngine engine;
+    ConversionSettings settings;
+    SlideExportRecord record;
+    RecordingProgress progress;
+    RecordingMessages messages;
+    std::string pictureExt = "bmp";
+
+    std::string work() const { return dir / "Deck_zzz_"; }
+    bool Export() { return ExportSlides(kSource, work(), settings, record, progress, messages, engine, pictureExt); }
+    std::vector<std::string> SlideTitles() const
+    {
+        std::vector<std::string> t;
+        for (const auto& s : engine.openCopy)
+            t.push_back(s->shapes.empty() ? "" : s->shapes[0]->text);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(ExportSlides, StartFailureShowsTheCodeAndStops)
+{
+    ExportRun r;
+    r.engine.createFailure = 0x80070002;
+    EXPECT_FALSE(r.Export());
+    EXPECT_EQ(r.messages.shown,
+              std::vector<std::string>{"Have you installed LibreOffice Impress?\n\nError Code:0x80070002."});
+    EXPECT_TRUE(r.progress.calls.empty());
+    EXPECT_FALSE(fs::exists(r.work()));
+    EXPECT_EQ(r.pictureExt, "bmp");
+}
+
+TEST(ExportSlides, PicturePaths)
+{
+    struct Case {
+        const char* version;
+        int sharpFont;
+        std::set<std::string> files;
+        std::pair<int, int> size;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"8.0", 1, {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}, {320, 240}, "jpg"},
+        {"8.", 0, {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}, {320, 240}, "jpg"},
+        {"7.4.7.2", 1, {"Slide1.bmp", "Slide2.bmp", "Slide3.bmp"}, {320, 240}, "bmp"},
+        {"80.1", 1, {"Slide1.bmp", "Slide2.bmp", "Slide3.bmp"}, {320, 240}, "bmp"},
+        // The engine's own names and size; the extension is left as it was.
+        {"7.4.7.2", 0, {"Slide1.BMP", "Slide2.BMP", "Slide3.BMP"}, {960, 720}, "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " SharpFont " + std::to_string(c.sharpFont));
+        ExportRun r;
+        r.engine.version = c.version;
+        r.engine.deck = {MakeFakeSlide("a"), MakeFakeSlide("b"), MakeFakeSlide("c")};
+        r.settings.SharpFont = c.sharpFont;
+        r.settings.Width = 320;
+        r.settings.Height = 240;
+        r.pictureExt = "keep";
+        EXPECT_TRUE(r.Export());
+        EXPECT_EQ(FilesIn(r.work()), c.files);
+        for (const auto& f : c.files)
+            EXPECT_EQ(PictureSize(r.work() + "/" + f), c.size) << f;
+        EXPECT_EQ(r.pictureExt, c.ext);
+        EXPECT_EQ(r.engine.calls.back(), "Application.Quit");
+        EXPECT_EQ(r.engine.liveObjects, 0);
+        EXPECT_TRUE(r.messages.shown.empty());
+        EXPECT_EQ(r.engine.calls.at(2), "Presentations.Open(" + kSource + ",0,0,0)");
+    }
+}
+
+TEST(ExportSlides, EmptyPresentationStillSucceeds)
+{
+    for (int sharpFont : {1, 0}) {
+        ExportRun r;
+        r.settings.SharpFont = sharpFont;
+        EXPECT_TRUE(r.Export());
+        EXPECT_TRUE(fs::is_directory(r.work()));
+        EXPECT_TRUE(FilesIn(r.work()).empty());
+        EXPECT_TRUE(r.record.timings.empty());
+        EXPECT_TRUE(r.record.titles.empty());
+        EXPECT_EQ(r.engine.calls.back(), "Application.Quit");
+    }
+}
+
+TEST(ExportSlides, TimingsAreCutTowardZeroAndZeroBecomesOne)
+{
+    ExportRun r;
+    r.record.readTimings = 1;
+    for (float t : {0.4f, 1.0f, 2.9f, 0.0f, 7.99f, 0.999f})
+        r.engine.deck.push_back(MakeFakeSlide("t", {}, t));
+    EXPECT_TRUE(r.Export());
+    EXPECT_EQ(r.record.timings, (std::vector<std::int32_t>{1, 1, 2, 1, 7, 1}));
+
+    ExportRun off;
+    off.engine.deck = {MakeFakeSlide("t", {}, 5)};
+    EXPECT_TRUE(off.Export());
+    EXPECT_TRUE(off.record.timings.empty());
+    EXPECT_EQ(CountCalls(off.engine, "SlideShowTransition"), 0);
+}
+
+TEST(ExportSlides, TitlesAreReadAndMadeIntoNames)
+{
+    ExportRun r;
+    r.record.readTitles = 1;
+    auto noFrame = MakeFakeSlide("hidden");
+    noFrame->shapes[0]->hasTextFrame = false;
+    r.engine.deck = {MakeFakeSlide("Intro"), MakeFakeSlide(std::nullopt), MakeFakeSlide(""), noFrame,
+                     MakeFakeSlide("Intro"), MakeFakeSlide("A/B: \"x\"?")};
+    EXPECT_TRUE(r.Export());
+    std::vector<std::string> expected = {"Intro", "", "", "", "Intro", "A/B: \"x\"?"};
+    MakeNamesFromTitles(expected);
+    EXPECT_EQ(r.record.titles, expected);
+
+    ExportRun off;
+    off.engine.deck = {MakeFakeSlide("Intro")};
+    EXPECT_TRUE(off.Export());
+    EXPECT_TRUE(off.record.titles.empty());
+    EXPECT_EQ(CountCalls(off.engine, "Shapes.HasTitle"), 0);
+}
+
+TEST(ExportSlides, NotesSlidesFollowTheirSlide)
+{
+    ExportRun r;
+    r.settings.Notes = 1;
+    r.record.readTitles = 1;
+    r.record.readTimings = 1;
+    r.engine.deck = {MakeFakeSlide("one", {"notes of one"}), MakeFakeSlide("two"),
+                     MakeFakeSlide("three", {"first body", "second body"})};
+    EXPECT_TRUE(r.Export());
+    EXPECT_EQ(r.SlideTitles(), (std::vector<std::string>{"one", "Speaker Notes", "two", "three", "Speaker Notes",
+                                                         "Speaker Notes"}));
+    // The second body is inserted right after its slide, in front of the first.
+    EXPECT_EQ(r.engine.openCopy[1]->shapes[1]->text, "notes of one");
+    EXPECT_EQ(r.engine.openCopy[4]->shapes[1]->text, "second body");
+    EXPECT_EQ(r.engine.openCopy[5]->shapes[1]->text, "first body");
+    EXPECT_EQ(CountCalls(r.engine, "Slides.Add(2,2)"), 1);
+    EXPECT_EQ(CountCalls(r.engine, "Slides.Add(5,2)"), 2);
+    EXPECT_EQ(r.record.timings.size(), 6u);
+    EXPECT_EQ(r.record.titles.size(), 6u);
+    EXPECT_EQ(FilesIn(r.work()).size(), 6u);
+    // The script itself is never changed.
+    EXPECT_EQ(r.engine.deck.size(), 3u);
+}
+
+TEST(ExportSlides, OnlyBodyPlaceholdersWithTextBecomeSlides)
+{
+    ExportRun r;
+    r.settings.Notes = 1;
+    auto slide = MakeFakeSlide("s", {"not a placeholder", "not a body", "no frame", ""});
+    slide->notes[1]->type = 1;
+    slide->notes[2]->placeholderType = kPlaceholderTitle;
+    slide->notes[3]->hasTextFrame = false;
+    r.engine.deck = {slide};
+    EXPECT_TRUE(r.Export());
+    EXPECT_EQ(r.engine.openCopy.size(), 1u);
+    EXPECT_EQ(CountCalls(r.engine, "Slides.Add"), 0);
+}
+
+TEST(ExportSlides, NotesFontIsLoweredUntilTheTextFits)
+{
+    struct Case {
+        const char* name;
+        float startSize;
+        int lines;
+        std::vector<std::string> sizesSet;
+    };
+    // The fake needs lines * size * 1.2 points of a 300-point body.
+    const Case cases[] = {
+        {"fits", 32, 5, {}},
+        {"shrinks to fit", 32, 10, {"31", "30", "29", "28", "27", "26", "25"}},
+        {"stops below six", 8, 100, {"7", "6", "5"}},
+        {"stops below six with halves", 7.5f, 100, {"6.5", "5.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportRun r;
+        r.settings.Notes = 1;
+        r.engine.addedBodyFontSize = c.startSize;
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += (i ? "\n" : "") + std::string("line");
+        r.engine.deck = {MakeFakeSlide("s", {text})};
+        EXPECT_TRUE(r.Export());
+        std::vector<std::string> set;
+        for (const auto& call : r.engine.calls) {
+            if (call.rfind("Font.Size=", 0) == 0)
+                set.push_back(call.substr(10));
+        }
+        EXPECT_EQ(set, c.sizesSet);
+    }
+}
+
+TEST(ExportSlides, ProgressCallsInOrder)
+{
+    ExportRun r;
+    r.settings.Notes = 1;
+    r.settings.InsHelp = 1;
+    r.settings.BlankEnd = 1;
+    r.record.readTitles = 1;
+    r.record.readTimings = 1;
+    r.engine.deck = {MakeFakeSlide("one", {"notes"}), MakeFakeSlide("two")};
+    EXPECT_TRUE(r.Export());
+    const std::vector<std::string> check = {"StepIt", "Pump(1)", "IsCancelled"};
+    std::vector<std::string> expected = {"Status:Analysing Speaker Notes of File:\n" + kSource, "SetRange(0,2,1)"};
+    expected.insert(expected.end(), check.begin(), check.end());
+    for (int turn = 0; turn < 2; ++turn) {
+        expected.push_back("SetRange(0,3,1)");
+        expected.insert(expected.end(), check.begin(), check.end());
+    }
+    expected.push_back("Status:Converting File:\n" + kSource);
+    expected.push_back("SetPos(0)");
+    expected.push_back("SetRange(0,8,1)");
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), check.begin(), check.end());
+    EXPECT_EQ(r.progress.calls, expected);
+}
+
+TEST(ExportSlides, ProgressTotalCountsTheEnabledSteps)
+{
+    struct Case {
+        int insHelp, blankEnd, readTimings, readTitles;
+        const char* range;
+        int checks;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, "SetRange(0,4,1)", 1},
+        {1, 1, 0, 0, "SetRange(0,6,1)", 1},
+        // Only the value 1 counts for the two pages.
+        {2, 2, 0, 0, "SetRange(0,4,1)", 1},
+        {0, 0, 1, 0, "SetRange(0,5,1)", 2},
+        {0, 0, 0, 1, "SetRange(0,5,1)", 2},
+        {1, 1, 1, 1, "SetRange(0,8,1)", 3},
+    };
+    for (const Case& c : cases) {
+        ExportRun r;
+        r.settings.InsHelp = c.insHelp;
+        r.settings.BlankEnd = c.blankEnd;
+        r.record.readTimings = c.readTimings;
+        r.record.readTitles = c.readTitles;
+        r.engine.deck = {MakeFakeSlide("a"), MakeFakeSlide("b"), MakeFakeSlide("c")};
+        EXPECT_TRUE(r.Export());
+        ASSERT_FALSE(r.progress.calls.empty());
+        // Without notes the status text and position are left alone.
+        EXPECT_EQ(r.progress.calls.front(), c.range);
+        EXPECT_EQ(r.progress.checks, c.checks);
+    }
+}
+
+TEST(ExportSlides, CancelAtEveryCheckStopsWithoutQuitting)
+{
+    ExportRun full;
+    full.settings.Notes = 1;
+    full.record.readTitles = 1;
+    full.record.readTimings = 1;
+    full.engine.deck = {MakeFakeSlide("one", {"notes"}), MakeFakeSlide("two")};
+    ASSERT_TRUE(full.Export());
+    const int checks = full.progress.checks;
+    ASSERT_EQ(checks, 6);
+
+    for (int k = 1; k <= checks; ++k) {
+        SCOPED_TRACE("cancel at check " + std::to_string(k));
+        ExportRun r;
+        r.settings = full.settings;
+        r.record.readTitles = 1;
+        r.record.readTimings = 1;
+        r.engine.deck = full.engine.deck;
+        r.progress.cancelAtCheck = k;
+        r.pictureExt = "keep";
+        EXPECT_FALSE(r.Export());
+        EXPECT_EQ(r.progress.checks, k);
+        EXPECT_EQ(r.progress.calls.back(), "IsCancelled");
+        EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
+        EXPECT_EQ(CountCalls(r.engine, "Application.Version"), 0);
+        EXPECT_EQ(r.engine.liveObjects, 0);
+        EXPECT_FALSE(fs::exists(r.work()));
+        EXPECT_EQ(r.pictureExt, "keep");
+        EXPECT_TRUE(r.messages.shown.empty());
+    }
+}
+
+TEST(ExportSlides, WorkFolderThatCannotBeMade)
+{
+    ExportRun r;
+    r.engine.deck = {MakeFakeSlide("a")};
+    fs::create_directory(r.work());
+    EXPECT_FALSE(r.Export());
+    EXPECT_EQ(r.messages.shown, std::vector<std::string>{"Create Temporary Failed!"});
+    EXPECT_EQ(CountCalls(r.engine, "Slide.Export"), 0);
+    EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
+    EXPECT_EQ(r.engine.liveObjects, 0);
+}
+
+TEST(ExportSlides, EngineErrorsPassThroughAndReleaseEverything)
+{
+    for (const char* member : {"Presentations.Open", "Slides.Add", "TextRange.BoundHeight", "Slide.Export",
+                               "Application.Version", "SlideShowTransition.AdvanceTime"}) {
+        SCOPED_TRACE(member);
+        ExportRun r;
+        r.settings.Notes = 1;
+        r.record.readTimings = 1;
+        r.engine.deck = {MakeFakeSlide("one", {"notes"}), MakeFakeSlide("two")};
+        r.engine.failOn = member;
+        r.engine.failOnCall = 1;
+        EXPECT_THROW(r.Export(), EngineError);
+        EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
+        EXPECT_EQ(r.engine.liveObjects, 0);
+    }
+}
