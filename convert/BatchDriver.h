@@ -1,0 +1,38 @@
+#pragma once
+// Converts a list of presentations, one after another, from the last entry
+// to the first.
+
+#include <string>
+#include <vector>
+
+namespace slidewell {
+
+class BatchUi;
+class MovieWriter;
+class ProgressSink;
+class SettingsStore;
+struct ConversionSettings;
+namespace engine {
+class ApplicationFactory;
+}
+
+struct BatchOutcome {
+    int converted = 0;
+    // Missing, failed, cancelled, or never reached after an engine error.
+    int notConverted = 0;
+    // An engine error ended the whole batch.
+    bool stopped = false;
+};
+
+// The Convert command: settings from the store, every list entry through
+// the pipeline with a progress window of its own, then the output folder
+// opened when OpenDest is set.
+BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
+                       const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine);
+
+// One presentation: work folder, export, movies, side files, clean-up. True
+// when everything was written and no cancel was seen.
+bool ConvertFile(MovieWriter& batch, const std::string& sourcePath, ConversionSettings& settings,
+                 ProgressSink& progress, engine::ApplicationFactory& engine);
+
+} // namespace slidewell
