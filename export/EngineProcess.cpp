@@ -1,6 +1,7 @@
 #include "export/EngineProcess.h"
 
 #include <atomic>
+#include <rtl/digest.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -297,6 +298,31 @@ void EngineProcess::End(std::chrono::milliseconds grace)
     while (!HasExited() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     KillGroup();
+    // An engine that was killed leaves the sockets of its pipes behind: the
+    // one we named, and its single-instance pipe, named after the MD5 of the
+    // profile's URL in UTF-16. Both belong to this profile alone.
+    if (!profile_.empty()) {
+        const std::string url = FileUrl(profile_);
+        std::u16string wide(url.begin(), url.end());
+        sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+        std::string hash;
+        if (rtl_digest_MD5(wide.data(), sal_uInt32(wide.size() * 2), digest, sizeof digest) == rtl_Digest_E_None) {
+            char hex[4];
+            for (sal_uInt8 b : digest) {
+                std::snprintf(hex, sizeof hex, "%x", unsigned(b));
+                hash += hex;
+            }
+        }
+        const std::string prefix = "/OSL_PIPE_" + std::to_string(::getuid()) + "_";
+        for (const char* folder : {"/tmp", "/var/tmp"}) {
+            for (const std::string& name : {pipeName_, "SingleOfficeIPC_" + hash}) {
+                const std::string path = folder + prefix + name;
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+                    ::unlink(path.c_str());
+            }
+        }
+    }
     if (!profile_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(profile_, ec);
