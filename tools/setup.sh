@@ -13,7 +13,7 @@ PACKAGES="
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libcairo2-dev fonts-dejavu-core fonts-liberation2 fontconfig
   qt6-base-dev qt6-base-dev-tools
-  libreoffice-impress libreoffice-dev
+  libreoffice-impress libreoffice-dev libpng-dev
   chromium xvfb xauth
   fp-utils
   clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -31,6 +32,24 @@ inline std::pair<int, int> PictureSize(const std::string& path)
         }
     }
     return {-1, -1};
+}
+
+} // namespace slidewell::test
+
+namespace slidewell::test {
+
+// The {red, green, blue} of one pixel of a 24-bit bottom-up BMP (y from the top).
+inline std::array<int, 3> BmpPixel(const std::string& path, int x, int y)
+{
+    const std::string b = ReadFileBytes(path);
+    auto u8 = [&](std::size_t i) { return int(std::uint8_t(b[i])); };
+    auto le32 = [&](std::size_t i) { return u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24; };
+    const int offset = le32(10), width = le32(18), height = le32(22);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    const std::size_t at = std::size_t(offset) + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;
+    if (at + 3 > b.size())
+        return {-1, -1, -1};
+    return {u8(at + 2), u8(at + 1), u8(at)};
 }
 
 } // namespace slidewell::test

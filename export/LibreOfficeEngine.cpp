@@ -1,0 +1,799 @@
+#include "export/LibreOfficeEngine.h"
+
+#include "export/BmpFromPng.h"
+#include "export/EngineError.h"
+#include "export/EngineProcess.h"
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XExporter.hpp>
+#include <com/sun/star/document/XFilter.hpp>
+#include <com/sun/star/drawing/TextFitToSizeType.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
+#include <osl/file.hxx>
+#include <rtl/ustring.hxx>
+
+#include <cerrno>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <initializer_list>
+#include <vector>
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace slidewell::engine {
+
+namespace {
+
+std::string ToUtf8(const OUString& s)
+{
+    rtl::OString bytes = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
+    return std::string(bytes.getStr(), std::size_t(bytes.getLength()));
+}
+
+OUString FromUtf8(const std::string& s)
+{
+    return OUString(s.data(), sal_Int32(s.size()), RTL_TEXTENCODING_UTF8);
+}
+
+template <class T>
+Sequence<T> SequenceOf(std::initializer_list<T> items)
+{
+    return Sequence<T>(items.begin(), sal_Int32(items.size()));
+}
+
+css::beans::PropertyValue Property(const char* name, const Any& value)
+{
+    css::beans::PropertyValue p;
+    p.Name = OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+// 1/100 mm, LibreOffice's unit of length, to points.
+float Points(sal_Int32 hundredthsOfMm)
+{
+    return float(double(hundredthsOfMm) * 72.0 / 2540.0);
+}
+
+std::string LimitText(std::chrono::milliseconds limit)
+{
+    char text[64];
+    if (limit.count() % 60000 == 0)
+        std::snprintf(text, sizeof text, "%lld minutes", static_cast<long long>(limit.count() / 60000));
+    else
+        std::snprintf(text, sizeof text, "%g seconds", double(limit.count()) / 1000.0);
+    return text;
+}
+
+// The UNO runtime on our side of the pipe, set up once.
+Reference<css::uno::XComponentContext> LocalContext()
+{
+    static Reference<css::uno::XComponentContext> context = [] {
+        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" SLIDEWELL_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc", 0);
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return context;
+}
+
+struct Session {
+    std::unique_ptr<EngineProcess> process;
+    Reference<css::uno::XComponentContext> remote;
+    Reference<css::frame::XDesktop> desktop;
+    std::vector<Reference<css::util::XCloseable>> documents;
+
+    ~Session()
+    {
+        // Proxies go before the process they talk to.
+        documents.clear();
+        desktop.clear();
+        remote.clear();
+    }
+
+    // LibreOffice's own description of the exception being handled.
+    std::string Describe(const css::uno::Exception& e)
+    {
+        if (process->TimedOut())
+            return "LibreOffice did not answer for " + LimitText(process->CallLimit()) + " and was ended.";
+        std::string text = ToUtf8(e.Message);
+        if (process->HasExited())
+            return "LibreOffice ended unexpectedly." + (text.empty() ? std::string() : " " + text);
+        if (text.empty())
+            text = "LibreOffice reported " + ToUtf8(cppu::getCaughtException().getValueTypeName()) + ".";
+        return text;
+    }
+
+    // Runs one call into the engine under the watchdog; UNO exceptions
+    // become EngineError.
+    template <class F>
+    auto Call(F&& f) -> decltype(f())
+    {
+        process->Arm();
+        struct Disarm {
+            EngineProcess& p;
+            ~Disarm() { p.Disarm(); }
+        } disarm{*process};
+        try {
+            return f();
+        } catch (const css::uno::Exception& e) {
+            throw EngineError(Describe(e));
+        }
+    }
+
+    Reference<css::uno::XInterface> Create(const char* service)
+    {
+        return remote->getServiceManager()->createInstanceWithContext(OUString::createFromAscii(service), remote);
+    }
+
+    // Ends the engine: documents closed, the desktop asked to terminate,
+    // and after grace whatever is left is killed; the profile goes with it.
+    void Shutdown(std::chrono::milliseconds grace)
+    {
+        if (!process)
+            return;
+        bool terminated = false;
+        if (!process->HasExited()) {
+            for (auto& doc : documents) {
+                try {
+                    Call([&] { doc->close(true); });
+                } catch (const EngineError&) {
+                }
+            }
+            try {
+                terminated = desktop.is() && Call([&] { return bool(desktop->terminate()); });
+            } catch (const EngineError&) {
+                // The bridge may close under a terminate that succeeded.
+                terminated = true;
+            }
+        }
+        documents.clear();
+        desktop.clear();
+        remote.clear();
+        process->End(terminated ? grace : std::chrono::milliseconds(0));
+    }
+};
+
+using SessionPtr = std::shared_ptr<Session>;
+
+class FontImpl : public Font {
+public:
+    FontImpl(SessionPtr s, Reference<css::beans::XPropertySet> p) : s_(std::move(s)), props_(std::move(p)) {}
+    float Size() override
+    {
+        return s_->Call([&] {
+            float size = 0;
+            props_->getPropertyValue("CharHeight") >>= size;
+            return size;
+        });
+    }
+    void SetSize(float points) override
+    {
+        s_->Call([&] { props_->setPropertyValue("CharHeight", Any(points)); });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::beans::XPropertySet> props_;
+};
+
+class TextRangeImpl : public TextRange {
+public:
+    TextRangeImpl(SessionPtr s, Reference<css::drawing::XShape> shape) : s_(std::move(s)), shape_(std::move(shape)) {}
+    std::string Text() override
+    {
+        return s_->Call([&] { return ToUtf8(Reference<css::text::XText>(shape_, UNO_QUERY_THROW)->getString()); });
+    }
+    void SetText(const std::string& text) override
+    {
+        s_->Call([&] { Reference<css::text::XText>(shape_, UNO_QUERY_THROW)->setString(FromUtf8(text)); });
+    }
+    // The height the shape takes when it grows to fit its text exactly:
+    // measured by letting it grow for a moment, then putting it back.
+    float BoundHeight() override
+    {
+        return s_->Call([&] {
+            Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
+            const css::awt::Size size = shape_->getSize();
+            const css::awt::Point position = shape_->getPosition();
+            const char* const saved[] = {"TextAutoGrowHeight", "TextFitToSize", "TextMinimumFrameHeight",
+                                         "TextMaximumFrameHeight"};
+            std::vector<Any> values;
+            for (const char* name : saved)
+                values.push_back(props->getPropertyValue(OUString::createFromAscii(name)));
+            props->setPropertyValue("TextFitToSize", Any(css::drawing::TextFitToSizeType_NONE));
+            props->setPropertyValue("TextMinimumFrameHeight", Any(sal_Int32(0)));
+            props->setPropertyValue("TextMaximumFrameHeight", Any(sal_Int32(1000000)));
+            props->setPropertyValue("TextAutoGrowHeight", Any(true));
+            const sal_Int32 needed = shape_->getSize().Height;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                props->setPropertyValue(OUString::createFromAscii(saved[i]), values[i]);
+            shape_->setSize(size);
+            shape_->setPosition(position);
+            return Points(needed);
+        });
+    }
+    std::unique_ptr<engine::Font> Font() override
+    {
+        return s_->Call([&] {
+            Reference<css::text::XText> text(shape_, UNO_QUERY_THROW);
+            Reference<css::text::XTextCursor> all = text->createTextCursor();
+            all->gotoStart(false);
+            all->gotoEnd(true);
+            return std::make_unique<FontImpl>(s_, Reference<css::beans::XPropertySet>(all, UNO_QUERY_THROW));
+        });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::drawing::XShape> shape_;
+};
+
+bool IsEmptyPlaceholder(const Reference<css::beans::XPropertySet>& props)
+{
+    bool empty = false;
+    if (props.is() && props->getPropertySetInfo()->hasPropertyByName("IsEmptyPresentationObject"))
+        props->getPropertyValue("IsEmptyPresentationObject") >>= empty;
+    return empty;
+}
+
+class TextFrameImpl : public TextFrame {
+public:
+    TextFrameImpl(SessionPtr s, Reference<css::drawing::XShape> shape) : s_(std::move(s)), shape_(std::move(shape)) {}
+    std::int32_t HasText() override
+    {
+        return s_->Call([&] {
+            if (IsEmptyPlaceholder(Reference<css::beans::XPropertySet>(shape_, UNO_QUERY)))
+                return 0;
+            return Reference<css::text::XText>(shape_, UNO_QUERY_THROW)->getString().isEmpty() ? 0 : 1;
+        });
+    }
+    std::unique_ptr<engine::TextRange> TextRange() override { return std::make_unique<TextRangeImpl>(s_, shape_); }
+
+private:
+    SessionPtr s_;
+    Reference<css::drawing::XShape> shape_;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+std::string ShapeTypeName(const Reference<css::drawing::XShape>& shape)
+{
+    return ToUtf8(shape->getShapeType());
+}
+#pragma GCC diagnostic pop
+
+// Presentation placeholders by their kind, with the numbers the exporter
+// knows them by.
+std::int32_t PlaceholderKind(const std::string& typeName)
+{
+    static const std::pair<const char*, std::int32_t> kinds[] = {
+        {"com.sun.star.presentation.TitleTextShape", kPlaceholderTitle},
+        {"com.sun.star.presentation.OutlinerShape", kPlaceholderBody},
+        {"com.sun.star.presentation.NotesShape", kPlaceholderBody},
+        {"com.sun.star.presentation.SubtitleShape", 4},
+        {"com.sun.star.presentation.ChartShape", 8},
+        {"com.sun.star.presentation.TableShape", 12},
+        {"com.sun.star.presentation.SlideNumberShape", 13},
+        {"com.sun.star.presentation.HeaderShape", 14},
+        {"com.sun.star.presentation.FooterShape", 15},
+        {"com.sun.star.presentation.DateTimeShape", 16},
+        {"com.sun.star.presentation.GraphicObjectShape", 18},
+    };
+    for (const auto& [name, kind] : kinds) {
+        if (typeName == name)
+            return kind;
+    }
+    return 7;
+}
+
+class PlaceholderFormatImpl : public PlaceholderFormat {
+public:
+    explicit PlaceholderFormatImpl(std::int32_t kind) : kind_(kind) {}
+    std::int32_t Type() override { return kind_; }
+
+private:
+    std::int32_t kind_;
+};
+
+class ShapeImpl : public Shape {
+public:
+    ShapeImpl(SessionPtr s, Reference<css::drawing::XShape> shape) : s_(std::move(s)), shape_(std::move(shape)) {}
+    std::int32_t Type() override
+    {
+        return s_->Call([&] { return TypeOf(); });
+    }
+    std::unique_ptr<engine::PlaceholderFormat> PlaceholderFormat() override
+    {
+        return s_->Call([&] {
+            if (TypeOf() != kShapePlaceholder)
+                throw EngineError("This shape is not a placeholder.");
+            return std::make_unique<PlaceholderFormatImpl>(PlaceholderKind(ShapeTypeName(shape_)));
+        });
+    }
+    std::int32_t HasTextFrame() override
+    {
+        return s_->Call([&] { return Reference<css::text::XText>(shape_, UNO_QUERY).is() ? 1 : 0; });
+    }
+    std::unique_ptr<engine::TextFrame> TextFrame() override
+    {
+        if (!HasTextFrame())
+            throw EngineError("This shape has no text frame.");
+        return std::make_unique<TextFrameImpl>(s_, shape_);
+    }
+    float Height() override
+    {
+        return s_->Call([&] { return Points(shape_->getSize().Height); });
+    }
+
+private:
+    std::int32_t TypeOf()
+    {
+        Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY);
+        bool placeholder = false;
+        if (props.is() && props->getPropertySetInfo()->hasPropertyByName("IsPresentationObject"))
+            props->getPropertyValue("IsPresentationObject") >>= placeholder;
+        if (placeholder)
+            return kShapePlaceholder;
+        const std::string name = ShapeTypeName(shape_);
+        if (name == "com.sun.star.drawing.TextShape")
+            return 17;
+        if (name == "com.sun.star.drawing.GraphicObjectShape")
+            return 13;
+        return 1;
+    }
+
+    SessionPtr s_;
+    Reference<css::drawing::XShape> shape_;
+};
+
+class ShapesImpl : public Shapes {
+public:
+    ShapesImpl(SessionPtr s, Reference<css::drawing::XShapes> shapes) : s_(std::move(s)), shapes_(std::move(shapes)) {}
+    std::int32_t Count() override
+    {
+        return s_->Call([&] { return std::int32_t(shapes_->getCount()); });
+    }
+    std::unique_ptr<Shape> Item(std::int32_t index) override
+    {
+        return s_->Call([&] {
+            if (index < 1 || index > shapes_->getCount())
+                throw EngineError("The shape index " + std::to_string(index) + " is out of range.");
+            return std::make_unique<ShapeImpl>(
+                s_, Reference<css::drawing::XShape>(shapes_->getByIndex(index - 1), UNO_QUERY_THROW));
+        });
+    }
+    std::int32_t HasTitle() override
+    {
+        return s_->Call([&] { return FindTitle().is() ? 1 : 0; });
+    }
+    std::unique_ptr<Shape> Title() override
+    {
+        return s_->Call([&] {
+            Reference<css::drawing::XShape> title = FindTitle();
+            if (!title.is())
+                throw EngineError("This slide has no title.");
+            return std::make_unique<ShapeImpl>(s_, title);
+        });
+    }
+
+private:
+    Reference<css::drawing::XShape> FindTitle()
+    {
+        for (sal_Int32 i = 0; i < shapes_->getCount(); ++i) {
+            Reference<css::drawing::XShape> shape(shapes_->getByIndex(i), UNO_QUERY);
+            if (shape.is() && ShapeTypeName(shape) == "com.sun.star.presentation.TitleTextShape")
+                return shape;
+        }
+        return {};
+    }
+
+    SessionPtr s_;
+    Reference<css::drawing::XShapes> shapes_;
+};
+
+class TransitionImpl : public SlideShowTransition {
+public:
+    TransitionImpl(SessionPtr s, Reference<css::beans::XPropertySet> page) : s_(std::move(s)), page_(std::move(page)) {}
+    float AdvanceTime() override
+    {
+        return s_->Call([&] {
+            // Older versions keep whole seconds only.
+            if (page_->getPropertySetInfo()->hasPropertyByName("HighResDuration")) {
+                double seconds = 0;
+                page_->getPropertyValue("HighResDuration") >>= seconds;
+                return float(seconds);
+            }
+            sal_Int32 seconds = 0;
+            page_->getPropertyValue("Duration") >>= seconds;
+            return float(seconds);
+        });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::beans::XPropertySet> page_;
+};
+
+class SlideRangeImpl : public SlideRange {
+public:
+    SlideRangeImpl(SessionPtr s, Reference<css::drawing::XDrawPage> page) : s_(std::move(s)), page_(std::move(page)) {}
+    std::unique_ptr<engine::Shapes> Shapes() override
+    {
+        return std::make_unique<ShapesImpl>(s_, Reference<css::drawing::XShapes>(page_, UNO_QUERY_THROW));
+    }
+    std::unique_ptr<engine::SlideShowTransition> SlideShowTransition() override
+    {
+        return s_->Call([&] {
+            return std::make_unique<TransitionImpl>(s_, Reference<css::beans::XPropertySet>(page_, UNO_QUERY_THROW));
+        });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::drawing::XDrawPage> page_;
+};
+
+// Renders one page into a picture file of exactly width x height pixels.
+void RenderPage(Session& s, const Reference<css::drawing::XDrawPage>& page, const std::string& path,
+                const char* mediaType, sal_Int32 width, sal_Int32 height)
+{
+    OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(FromUtf8(path), url) != osl::FileBase::E_None)
+        throw EngineError("The path " + path + " is not valid.");
+    auto filterData = SequenceOf<css::beans::PropertyValue>({
+        Property("PixelWidth", Any(width)),
+        Property("PixelHeight", Any(height)),
+        // Colour even for a page that happens to be grey only.
+        Property("ColorMode", Any(sal_Int32(0))),
+    });
+    auto args = SequenceOf<css::beans::PropertyValue>({
+        Property("URL", Any(url)),
+        Property("MediaType", Any(OUString::createFromAscii(mediaType))),
+        Property("FilterData", Any(filterData)),
+    });
+    Reference<css::document::XExporter> exporter(s.Create("com.sun.star.drawing.GraphicExportFilter"),
+                                                 UNO_QUERY_THROW);
+    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
+    if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(args))
+        throw EngineError("LibreOffice could not export the slide to " + path + ".");
+}
+
+// A BMP of exactly the asked size. LibreOffice's own BMP writer does not keep
+// the pixel size it is given, so the page goes through PNG.
+void ExportBmp(Session& s, const Reference<css::drawing::XDrawPage>& page, const std::string& path, sal_Int32 width,
+               sal_Int32 height)
+{
+    const std::string png = s.process->ProfileFolder() + "/slide.png";
+    RenderPage(s, page, png, "image/png", width, height);
+    int w = 0, h = 0;
+    std::string error;
+    const bool ok = WriteBmpFromPng(png, path, w, h, error);
+    ::unlink(png.c_str());
+    if (!ok)
+        throw EngineError(error);
+    if (w != width || h != height)
+        throw EngineError("LibreOffice rendered the slide at " + std::to_string(w) + " x " + std::to_string(h)
+                          + " pixels instead of " + std::to_string(width) + " x " + std::to_string(height) + ".");
+}
+
+class SlideImpl : public Slide {
+public:
+    SlideImpl(SessionPtr s, Reference<css::drawing::XDrawPage> page) : s_(std::move(s)), page_(std::move(page)) {}
+    std::unique_ptr<engine::Shapes> Shapes() override
+    {
+        return std::make_unique<ShapesImpl>(s_, Reference<css::drawing::XShapes>(page_, UNO_QUERY_THROW));
+    }
+    std::unique_ptr<SlideRange> NotesPage() override
+    {
+        return s_->Call([&] {
+            Reference<css::presentation::XPresentationPage> page(page_, UNO_QUERY_THROW);
+            return std::make_unique<SlideRangeImpl>(s_, page->getNotesPage());
+        });
+    }
+    void Export(const std::string& fileName, const std::string& filterName, std::int32_t scaleWidth,
+                std::int32_t scaleHeight) override
+    {
+        if (scaleWidth <= 0 || scaleHeight <= 0)
+            throw EngineError("The picture size " + std::to_string(scaleWidth) + " x " + std::to_string(scaleHeight)
+                              + " is not valid.");
+        s_->Call([&] {
+            if (filterName == "bmp")
+                ExportBmp(*s_, page_, fileName, scaleWidth, scaleHeight);
+            else if (filterName == "jpg")
+                RenderPage(*s_, page_, fileName, "image/jpeg", scaleWidth, scaleHeight);
+            else
+                throw EngineError("LibreOffice has no picture filter named \"" + filterName + "\".");
+        });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::drawing::XDrawPage> page_;
+};
+
+// Slide layouts by their number in the automation interface, as
+// LibreOffice's own layout numbers.
+sal_Int16 LayoutFor(std::int32_t layout)
+{
+    switch (layout) {
+    case 1: // title
+        return 0;
+    case kLayoutText:
+        return 1;
+    case 11: // title only
+        return 19;
+    case 12: // blank
+        return 20;
+    }
+    throw EngineError("LibreOffice has no slide layout " + std::to_string(layout) + ".");
+}
+
+class SlidesImpl : public Slides {
+public:
+    SlidesImpl(SessionPtr s, Reference<css::drawing::XDrawPages> pages) : s_(std::move(s)), pages_(std::move(pages)) {}
+    std::int32_t Count() override
+    {
+        return s_->Call([&] { return std::int32_t(pages_->getCount()); });
+    }
+    std::unique_ptr<Slide> Item(std::int32_t index) override
+    {
+        return std::make_unique<SlideImpl>(s_, Page(index));
+    }
+    std::unique_ptr<Slide> Add(std::int32_t index, std::int32_t layout) override
+    {
+        const sal_Int16 lo = LayoutFor(layout);
+        return s_->Call([&] {
+            const sal_Int32 count = pages_->getCount();
+            // LibreOffice inserts after the page it is given.
+            if (index < 2 || index > count + 1)
+                throw EngineError("LibreOffice cannot insert a slide at position " + std::to_string(index) + ".");
+            Reference<css::drawing::XDrawPage> page = pages_->insertNewByIndex(index - 2);
+            Reference<css::beans::XPropertySet>(page, UNO_QUERY_THROW)->setPropertyValue("Layout", Any(lo));
+            // The exporter fits the text itself; LibreOffice's own shrinking
+            // would hide the size it chose.
+            for (sal_Int32 i = 0; i < page->getCount(); ++i) {
+                Reference<css::beans::XPropertySet> shape(page->getByIndex(i), UNO_QUERY);
+                if (shape.is() && shape->getPropertySetInfo()->hasPropertyByName("TextFitToSize"))
+                    shape->setPropertyValue("TextFitToSize", Any(css::drawing::TextFitToSizeType_NONE));
+            }
+            return std::make_unique<SlideImpl>(s_, page);
+        });
+    }
+    std::unique_ptr<SlideRange> Range(std::int32_t index) override
+    {
+        return std::make_unique<SlideRangeImpl>(s_, Page(index));
+    }
+
+private:
+    Reference<css::drawing::XDrawPage> Page(std::int32_t index)
+    {
+        return s_->Call([&] {
+            if (index < 1 || index > pages_->getCount())
+                throw EngineError("The slide index " + std::to_string(index) + " is out of range.");
+            return Reference<css::drawing::XDrawPage>(pages_->getByIndex(index - 1), UNO_QUERY_THROW);
+        });
+    }
+
+    SessionPtr s_;
+    Reference<css::drawing::XDrawPages> pages_;
+};
+
+// Pixels at 96 dots per inch for a length in 1/100 mm.
+sal_Int32 DefaultPixels(sal_Int32 hundredthsOfMm)
+{
+    return std::max<sal_Int32>(1, sal_Int32(std::lround(double(hundredthsOfMm) * 96.0 / 2540.0)));
+}
+
+class PresentationImpl : public Presentation {
+public:
+    PresentationImpl(SessionPtr s, Reference<css::drawing::XDrawPagesSupplier> doc)
+        : s_(std::move(s)), doc_(std::move(doc))
+    {
+    }
+    std::unique_ptr<engine::Slides> Slides() override
+    {
+        return s_->Call([&] { return std::make_unique<SlidesImpl>(s_, doc_->getDrawPages()); });
+    }
+    void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t) override
+    {
+        if (fileFormat != kSaveAsBmp)
+            throw EngineError("LibreOffice cannot save in format " + std::to_string(fileFormat) + ".");
+        s_->Call([&] {
+            if (::mkdir(fileName.c_str(), 0700) != 0)
+                throw EngineError("The folder " + fileName + " could not be made: " + std::strerror(errno) + ".");
+            Reference<css::drawing::XDrawPages> pages = doc_->getDrawPages();
+            for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
+                Reference<css::drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
+                Reference<css::beans::XPropertySet> props(page, UNO_QUERY_THROW);
+                sal_Int32 width = 0, height = 0;
+                props->getPropertyValue("Width") >>= width;
+                props->getPropertyValue("Height") >>= height;
+                ExportBmp(*s_, page, fileName + "/Slide" + std::to_string(i + 1) + ".BMP", DefaultPixels(width),
+                          DefaultPixels(height));
+            }
+        });
+    }
+
+private:
+    SessionPtr s_;
+    Reference<css::drawing::XDrawPagesSupplier> doc_;
+};
+
+class PresentationsImpl : public Presentations {
+public:
+    explicit PresentationsImpl(SessionPtr s) : s_(std::move(s)) {}
+    std::unique_ptr<Presentation> Open(const std::string& fileName, std::int32_t readOnly, std::int32_t,
+                                       std::int32_t withWindow) override
+    {
+        std::error_code ec;
+        const std::string absolute = std::filesystem::absolute(fileName, ec).string();
+        OUString url;
+        if (ec || osl::FileBase::getFileURLFromSystemPath(FromUtf8(absolute), url) != osl::FileBase::E_None)
+            throw EngineError("The path " + fileName + " is not valid.");
+        return s_->Call([&] {
+            auto args = SequenceOf<css::beans::PropertyValue>({
+                Property("Hidden", Any(withWindow == 0)),
+                Property("ReadOnly", Any(readOnly != 0)),
+                // Never run a document's macros or ask about links.
+                Property("MacroExecutionMode", Any(sal_Int16(0))),
+                Property("UpdateDocMode", Any(sal_Int16(0))),
+            });
+            Reference<css::frame::XComponentLoader> loader(s_->desktop, UNO_QUERY_THROW);
+            Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
+            if (!doc.is())
+                throw EngineError("LibreOffice could not open " + fileName + ".");
+            Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
+            if (closeable.is())
+                s_->documents.push_back(closeable);
+            Reference<css::lang::XServiceInfo> info(doc, UNO_QUERY);
+            Reference<css::drawing::XDrawPagesSupplier> pages(doc, UNO_QUERY);
+            if (!info.is() || !pages.is()
+                || !info->supportsService("com.sun.star.presentation.PresentationDocument"))
+                throw EngineError(fileName + " is not a presentation.");
+            return std::make_unique<PresentationImpl>(s_, pages);
+        });
+    }
+
+private:
+    SessionPtr s_;
+};
+
+class ApplicationImpl : public Application {
+public:
+    explicit ApplicationImpl(SessionPtr s) : s_(std::move(s)) {}
+    ~ApplicationImpl() override { s_->Shutdown(std::chrono::seconds(10)); }
+    std::unique_ptr<engine::Presentations> Presentations() override
+    {
+        return std::make_unique<PresentationsImpl>(s_);
+    }
+    std::string Version() override
+    {
+        return s_->Call([&] {
+            Reference<css::lang::XMultiServiceFactory> config(s_->Create("com.sun.star.configuration.ConfigurationProvider"),
+                                                             UNO_QUERY_THROW);
+            css::beans::NamedValue path;
+            path.Name = "nodepath";
+            path.Value <<= OUString("/org.openoffice.Setup/Product");
+            auto args = SequenceOf<Any>({Any(path)});
+            Reference<css::container::XNameAccess> product(
+                config->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
+                UNO_QUERY_THROW);
+            OUString version;
+            product->getByName("ooSetupVersionAboutBox") >>= version;
+            return ToUtf8(version);
+        });
+    }
+    void Quit() override { s_->Shutdown(std::chrono::seconds(30)); }
+
+    pid_t ProcessId() const { return s_->process ? s_->process->ProcessId() : -1; }
+
+private:
+    SessionPtr s_;
+};
+
+} // namespace
+
+LibreOfficeFactory::LibreOfficeFactory(LibreOfficeOptions options) : options_(std::move(options)) {}
+
+std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t& failureCode)
+{
+    // The bridge writes to the engine's pipe; an engine that died must give
+    // an error there, not end this program.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+    Reference<css::uno::XComponentContext> local;
+    try {
+        local = LocalContext();
+    } catch (const css::uno::Exception&) {
+        failureCode = kRuntimeMissing;
+        return nullptr;
+    }
+    auto session = std::make_shared<Session>();
+    session->process = EngineProcess::Start(options_.program, options_.callLimit, failureCode);
+    if (!session->process)
+        return nullptr;
+
+    // A first start makes the profile and may restart itself, so the pipe
+    // can take several seconds to appear.
+    EngineProcess& process = *session->process;
+    const auto until = std::chrono::steady_clock::now() + options_.startLimit;
+    auto pause = std::chrono::milliseconds(50);
+    try {
+        Reference<css::bridge::XUnoUrlResolver> resolver(
+            local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
+            UNO_QUERY_THROW);
+        const OUString url = FromUtf8(process.ConnectionUrl());
+        while (!session->remote.is()) {
+            if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
+                failureCode = kEngineNotAnswering;
+                session->Shutdown(std::chrono::milliseconds(0));
+                return nullptr;
+            }
+            try {
+                process.Arm(options_.startLimit);
+                Reference<css::uno::XInterface> remote = resolver->resolve(url);
+                process.Disarm();
+                session->remote.set(remote, UNO_QUERY_THROW);
+            } catch (const css::connection::NoConnectException&) {
+                process.Disarm();
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::milliseconds(250));
+            }
+        }
+        process.Arm(options_.startLimit);
+        session->desktop.set(session->Create("com.sun.star.frame.Desktop"), UNO_QUERY_THROW);
+        process.Disarm();
+    } catch (const css::uno::Exception&) {
+        process.Disarm();
+        failureCode = kEngineNotAnswering;
+        session->Shutdown(std::chrono::milliseconds(0));
+        return nullptr;
+    }
+    return std::make_unique<ApplicationImpl>(session);
+}
+
+pid_t EngineProcessId(Application& application)
+{
+    auto* impl = dynamic_cast<ApplicationImpl*>(&application);
+    return impl ? impl->ProcessId() : -1;
+}
+
+} // namespace slidewell::engine

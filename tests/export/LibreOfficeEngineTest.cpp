@@ -1,0 +1,192 @@
+#include "export/EngineError.h"
+#include "export/LibreOfficeEngine.h"
+#include "tests/export/EngineTestSupport.h"
+#include "tests/export/PictureFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace slidewell;
+using namespace slidewell::engine;
+using namespace slidewell::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SofficeVersionLine()
+{
+    std::string out;
+    if (std::FILE* p = ::popen("soffice --version 2>/dev/null", "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::unique_ptr<Shape> NotesBody(Slide& slide)
+{
+    auto shapes = slide.NotesPage()->Shapes();
+    for (int j = 1; j <= shapes->Count(); ++j) {
+        auto shape = shapes->Item(j);
+        if (shape->Type() == kShapePlaceholder && shape->PlaceholderFormat()->Type() == kPlaceholderBody)
+            return shape;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+using LibreOfficeEngine = RealEngineTest;
+
+TEST_F(LibreOfficeEngine, MembersTheExporterReliesOn)
+{
+    std::uint32_t code = 0;
+    auto app = factory.CreateApplication(code);
+    ASSERT_TRUE(app) << std::hex << code;
+    const pid_t pid = EngineProcessId(*app);
+    EXPECT_TRUE(ProcessGroupAlive(pid));
+
+    const std::string version = app->Version();
+    EXPECT_NE(version.rfind("8.", 0), 0u);
+    EXPECT_NE(SofficeVersionLine().find(" " + version + " "), std::string::npos) << version;
+
+    const std::string deck = dir / "Deck.ppt";
+    WriteFileBytes(deck, ReadFileBytes(FixtureDeck("main")));
+    auto presentation = app->Presentations()->Open(deck, 0, 0, 0);
+    auto slides = presentation->Slides();
+    ASSERT_EQ(slides->Count(), 5);
+    // Nothing is written beside the presentation, not even a lock file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // Advance times in seconds with their fractions.
+    const float advance[] = {0.4f, 1.0f, 2.9f};
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(slides->Range(i)->SlideShowTransition()->AdvanceTime(), advance[i - 1], 1e-4) << i;
+
+    // Titles: present, empty, missing.
+    {
+        auto shapes = slides->Range(3)->Shapes();
+        ASSERT_TRUE(shapes->HasTitle());
+        EXPECT_EQ(shapes->Title()->TextFrame()->TextRange()->Text(), "Q&A: \"why\"/<how>?");
+        auto empty = slides->Range(4)->Shapes();
+        ASSERT_TRUE(empty->HasTitle());
+        EXPECT_FALSE(empty->Title()->TextFrame()->HasText());
+        EXPECT_FALSE(slides->Range(5)->Shapes()->HasTitle());
+        EXPECT_THROW(slides->Range(5)->Shapes()->Title(), EngineError);
+    }
+
+    // The notes body placeholder with its text; slide 2 has none.
+    {
+        auto body = NotesBody(*slides->Item(1));
+        ASSERT_TRUE(body);
+        ASSERT_TRUE(body->HasTextFrame());
+        EXPECT_TRUE(body->TextFrame()->HasText());
+        EXPECT_EQ(body->TextFrame()->TextRange()->Text(), "Say hello first.");
+        auto none = NotesBody(*slides->Item(2));
+        EXPECT_TRUE(!none || !none->TextFrame()->HasText());
+    }
+
+    // A title-and-text slide inserted right after slide 1.
+    auto added = slides->Add(2, kLayoutText);
+    EXPECT_EQ(slides->Count(), 6);
+    auto shapes = added->Shapes();
+    ASSERT_EQ(shapes->Count(), 2);
+    EXPECT_EQ(shapes->Item(1)->PlaceholderFormat()->Type(), kPlaceholderTitle);
+    EXPECT_EQ(shapes->Item(2)->PlaceholderFormat()->Type(), kPlaceholderBody);
+    shapes->Item(1)->TextFrame()->TextRange()->SetText("Speaker Notes");
+    EXPECT_EQ(slides->Range(2)->Shapes()->Title()->TextFrame()->TextRange()->Text(), "Speaker Notes");
+    EXPECT_EQ(slides->Range(3)->Shapes()->Title()->TextFrame()->TextRange()->Text(), "Intro");
+
+    // Sizes in points: the text's height follows its font size.
+    auto body = shapes->Item(2);
+    auto text = body->TextFrame()->TextRange();
+    text->SetText("Grüße ✓\nzwei\ndrei\nvier\nfünf\nsechs");
+    EXPECT_EQ(text->Text(), "Grüße ✓\nzwei\ndrei\nvier\nfünf\nsechs");
+    const float height = body->Height();
+    EXPECT_GT(height, 100.0f);
+    EXPECT_LT(height, 540.0f);
+    text->Font()->SetSize(28);
+    EXPECT_FLOAT_EQ(text->Font()->Size(), 28.0f);
+    const float tall = text->BoundHeight();
+    text->Font()->SetSize(9.5f);
+    EXPECT_FLOAT_EQ(text->Font()->Size(), 9.5f);
+    const float small = text->BoundHeight();
+    EXPECT_GT(tall, small);
+    EXPECT_GT(small, 6 * 9.5f);
+    EXPECT_FLOAT_EQ(body->Height(), height);
+
+    // Pictures of exactly the asked size.
+    for (const char* filter : {"bmp", "jpg"}) {
+        for (auto [w, h] : {std::pair{640, 480}, std::pair{333, 250}}) {
+            const std::string path = dir / (std::to_string(w) + "." + filter);
+            slides->Item(1)->Export(path, filter, w, h);
+            EXPECT_EQ(PictureSize(path), std::make_pair(w, h)) << path;
+        }
+    }
+    EXPECT_THROW(slides->Item(1)->Export(dir / "x.gif", "gif", 10, 10), EngineError);
+
+    // Every slide at the default size into a new folder.
+    const std::string folder = dir / "Deck_zzz_";
+    presentation->SaveAs(folder, kSaveAsBmp, 0);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(PictureSize(folder + "/Slide" + std::to_string(i) + ".BMP"), std::make_pair(960, 720)) << i;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
+    EXPECT_THROW(presentation->SaveAs(folder, kSaveAsBmp, 0), EngineError);
+
+    text.reset();
+    body.reset();
+    shapes.reset();
+    added.reset();
+    slides.reset();
+    presentation.reset();
+    app->Quit();
+    EXPECT_FALSE(ProcessGroupAlive(pid));
+}
+
+TEST_F(LibreOfficeEngine, FilesItCannotOpenRaiseItsError)
+{
+    const std::string text = dir / "notes.ppt";
+    WriteFileBytes(text, "Just some words, not a presentation.\n");
+    const std::string damaged = dir / "damaged.ppt";
+    std::string deck = ReadFileBytes(FixtureDeck("main"));
+    deck.resize(deck.size() / 3);
+    for (std::size_t i = 512; i < deck.size(); i += 7)
+        deck[i] = char(i * 31);
+    WriteFileBytes(damaged, deck);
+
+    std::uint32_t code = 0;
+    auto app = factory.CreateApplication(code);
+    ASSERT_TRUE(app);
+    for (const std::string& path : {text, damaged, dir / "missing.ppt"}) {
+        try {
+            app->Presentations()->Open(path, 0, 0, 0);
+            ADD_FAILURE() << path << " opened";
+        } catch (const EngineError& e) {
+            EXPECT_STRNE(e.what(), "") << path;
+        }
+    }
+    // Still usable afterwards.
+    EXPECT_EQ(app->Presentations()->Open(FixtureDeck("twelve"), 0, 0, 0)->Slides()->Count(), 12);
+    app->Quit();
+}
+
+TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
+{
+    TrackingFactory slow(LibreOfficeOptions{"soffice", std::chrono::seconds(3), std::chrono::minutes(10)});
+    std::uint32_t code = 0;
+    auto app = slow.CreateApplication(code);
+    ASSERT_TRUE(app);
+    const pid_t pid = EngineProcessId(*app);
+    ASSERT_EQ(::kill(-pid, SIGSTOP), 0);
+    try {
+        app->Version();
+        ADD_FAILURE() << "a stopped engine answered";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()), "LibreOffice did not answer for 3 seconds and was ended.");
+    }
+    app.reset();
+    EXPECT_FALSE(ProcessGroupAlive(pid));
+}

@@ -1,0 +1,145 @@
+#include "convert/OutputNames.h"
+#include "export/EngineError.h"
+#include "export/EngineProcess.h"
+#include "export/PictureList.h"
+#include "export/SlideExporter.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+#include "tests/export/EngineTestSupport.h"
+#include "tests/export/PictureFiles.h"
+#include "tests/export/RecordingProgress.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace slidewell;
+using namespace slidewell::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+class ExportOnLibreOffice : public RealEngineTest {
+protected:
+    bool Export(const std::string& deck)
+    {
+        return ExportSlides(FixtureDeck(deck), work, settings, record, progress, messages, factory, pictureExt);
+    }
+
+    std::string work = dir / "Deck_zzz_";
+    ConversionSettings settings;
+    SlideExportRecord record;
+    RecordingProgress progress;
+    RecordingMessages messages;
+    std::string pictureExt = "keep";
+};
+
+} // namespace
+
+TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
+{
+    settings.Notes = 1;
+    settings.Width = 320;
+    settings.Height = 240;
+    record.readTitles = 1;
+    record.readTimings = 1;
+    ASSERT_TRUE(Export("main"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(pictureExt, "bmp");
+
+    // Slides 1, 3 and 5 have notes; each notes slide follows its own.
+    std::vector<std::string> titles = {"Intro", "Speaker Notes", "Intro", "Q&A: \"why\"/<how>?", "Speaker Notes",
+                                       "", "", "Speaker Notes"};
+    MakeNamesFromTitles(titles);
+    EXPECT_EQ(record.titles, titles);
+    EXPECT_EQ(record.timings, (std::vector<std::int32_t>{1, 1, 1, 2, 1, 1, 1, 1}));
+
+    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
+    ASSERT_EQ(record.pictures.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(record.pictures[i], work + "/Slide" + std::to_string(i + 1) + ".bmp");
+        EXPECT_EQ(PictureSize(record.pictures[i]), std::make_pair(320, 240)) << i;
+    }
+}
+
+TEST_F(ExportOnLibreOffice, DefaultSizePathKeepsTheEngineNames)
+{
+    settings.SharpFont = 0;
+    ASSERT_TRUE(Export("main"));
+    EXPECT_EQ(pictureExt, "keep");
+    EXPECT_EQ(FilesIn(work), (std::set<std::string>{"Slide1.BMP", "Slide2.BMP", "Slide3.BMP", "Slide4.BMP",
+                                                     "Slide5.BMP"}));
+    ASSERT_TRUE(BuildPictureList(work, settings, record, "bmp", messages));
+    ASSERT_EQ(record.pictures.size(), 5u);
+    for (const auto& picture : record.pictures)
+        EXPECT_EQ(PictureSize(picture), std::make_pair(960, 720)) << picture;
+}
+
+TEST_F(ExportOnLibreOffice, TwelveSlidesListedInSlideOrder)
+{
+    settings.Width = 64;
+    settings.Height = 48;
+    ASSERT_TRUE(Export("twelve"));
+    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
+    ASSERT_EQ(record.pictures.size(), 12u);
+    // Slide n is filled with the grey n * 20.
+    for (int i = 0; i < 12; ++i) {
+        const auto rgb = BmpPixel(record.pictures[std::size_t(i)], 2, 46);
+        EXPECT_NEAR(rgb[0], (i + 1) * 20, 2) << record.pictures[std::size_t(i)];
+    }
+}
+
+// LibreOffice always keeps one slide, so a deck without slides gives one
+// blank picture.
+TEST_F(ExportOnLibreOffice, DeckWithoutSlides)
+{
+    record.readTitles = 1;
+    ASSERT_TRUE(Export("empty"));
+    EXPECT_EQ(FilesIn(work), std::set<std::string>{"Slide1.bmp"});
+    EXPECT_EQ(record.titles.size(), 1u);
+}
+
+TEST_F(ExportOnLibreOffice, DamagedFileIsAnEngineError)
+{
+    const std::string damaged = dir / "damaged.ppt";
+    WriteFileBytes(damaged, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4096, '\x7f'));
+    EXPECT_THROW(ExportSlides(damaged, work, settings, record, progress, messages, factory, pictureExt),
+                 EngineError);
+    EXPECT_FALSE(fs::exists(work));
+}
+
+TEST_F(ExportOnLibreOffice, EngineKilledMidExportIsAnEngineError)
+{
+    // The engine under its launcher dies at the first check for cancel,
+    // between the timings and the pictures.
+    class KillingProgress : public RecordingProgress {
+    public:
+        explicit KillingProgress(TrackingFactory& f) : factory(f) {}
+        void PumpMessages(bool) override
+        {
+            for (pid_t engine : engine::GroupMembers(factory.pids.at(0)))
+                ::kill(engine, SIGKILL);
+        }
+        TrackingFactory& factory;
+    } killing(factory);
+    record.readTimings = 1;
+    EXPECT_THROW(ExportSlides(FixtureDeck("main"), work, settings, record, killing, messages, factory, pictureExt),
+                 EngineError);
+}
+
+TEST_F(ExportOnLibreOffice, MissingEngineShowsTheStartMessage)
+{
+    TrackingFactory missing(engine::LibreOfficeOptions{"/nonexistent/soffice", std::chrono::minutes(10), std::chrono::minutes(10)});
+    EXPECT_FALSE(ExportSlides(FixtureDeck("main"), work, settings, record, progress, messages, missing, pictureExt));
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Have you installed LibreOffice Impress?\n\nError Code:0x80070002."});
+}
