@@ -18,12 +18,14 @@ public:
 };
 
 // The caption percentage: position within the range, rounded half up;
-// 0 for an empty range.
+// 0 for an empty range. A conversion can step once more than its range
+// holds, so the figure stops at 100.
 inline int ProgressPercent(int lower, int upper, int position)
 {
     if (upper <= lower)
         return 0;
-    return static_cast<int>((double(position) - lower) * 100.0 / (double(upper) - lower) + 0.5);
+    const double percent = (double(position) - lower) * 100.0 / (double(upper) - lower) + 0.5;
+    return percent >= 100.0 ? 100 : percent <= 0.0 ? 0 : static_cast<int>(percent);
 }
 
 } // namespace slidewell

@@ -5,6 +5,9 @@
 #include "cli/OverrideStore.h"
 #include "cli/TerminalMessages.h"
 #include "cli/TerminalProgress.h"
+#include "convert/BatchDriver.h"
+#include "convert/BatchUi.h"
+#include "export/LibreOfficeEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SlideExportRecord.h"
@@ -74,6 +77,42 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
     return writer.WriteMovie(settings, record, progress) ? 0 : 1;
 }
 
+// The terminal as the batch's user interface. It never opens windows, so
+// the output folder is not opened even with OpenDest.
+class TerminalBatchUi final : public BatchUi {
+public:
+    MessageSink& Messages() override { return messages_; }
+    std::unique_ptr<ProgressSink> CreateProgress(const std::string& title) override
+    {
+        return std::make_unique<TerminalProgress>(title);
+    }
+    void OpenFolder(const std::string&) override {}
+
+private:
+    TerminalMessages messages_;
+};
+
+int ConvertPresentations(const Arguments& args, OverrideStore& store)
+{
+    if (args.inputs.empty()) {
+        std::fprintf(stderr, "slidewell: no presentations given\n\n%s", UsageText("convert").c_str());
+        return kUsageError;
+    }
+    ConversionSettings settings;
+    LoadConversionSettings(store, "", settings);
+    if (!CheckRanges(settings))
+        return kUsageError;
+    const std::string outputFolder = args.output ? *args.output : store.ReadString("OutputDir", DefaultOutputDir());
+
+    InstallInterruptHandler();
+    TerminalBatchUi ui;
+    engine::LibreOfficeFactory engine;
+    const BatchOutcome outcome = OnConvert(args.inputs, outputFolder, store, ui, engine);
+    std::fprintf(stderr, "%d of %zu presentation(s) converted into %s\n", outcome.converted, args.inputs.size(),
+                 outputFolder.c_str());
+    return outcome.converted == static_cast<int>(args.inputs.size()) ? 0 : 1;
+}
+
 } // namespace
 
 int RunCommand(const Arguments& args)
@@ -91,7 +130,9 @@ int RunCommand(const Arguments& args)
         return ShowSettings(store);
     if (args.command == "pictures")
         return MakeMovieFromPictures(args, store);
-    std::fprintf(stderr, "slidewell: '%s' is not available in this build\n", args.command.c_str());
+    if (args.command == "convert")
+        return ConvertPresentations(args, store);
+    std::fprintf(stderr, "slidewell: unknown command '%s'\n", args.command.c_str());
     return kUsageError;
 }
 
