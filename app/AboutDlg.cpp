@@ -48,6 +48,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* links = new QGridLayout;
     links->setHorizontalSpacing(8);
+    links->setColumnStretch(1, 1);
     links->addWidget(new QLabel(QStringLiteral("Internet:"), this), 0, 0);
     links->addWidget(internet_, 0, 1, Qt::AlignLeft);
     links->addWidget(new QLabel(QStringLiteral("E-Mail:"), this), 1, 0);

@@ -17,9 +17,19 @@
 namespace slidewell {
 
 OptionsPage::OptionsPage(const QString& caption, SettingsStore& store, MessageSink& messages, QWidget* parent)
-    : QWidget(parent), store_(store), messages_(messages), caption_(caption), units_(font())
+    : QWidget(parent), store_(store), messages_(messages), caption_(caption), units_(PageFont())
 {
     setObjectName(caption);
+    setFont(PageFont());
+}
+
+QFont OptionsPage::PageFont()
+{
+    // The templates were laid out for a narrow sans serif; this one has its
+    // metrics, so every text fits the space its template gives it.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    return font;
 }
 
 QSize OptionsPage::sizeHint() const

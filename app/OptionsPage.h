@@ -41,6 +41,8 @@ public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 223;
     QSize sizeHint() const override;
+    // The font the pages are laid out in.
+    static QFont PageFont();
 
 signals:
     void modifiedChanged();

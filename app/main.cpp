@@ -1,5 +1,6 @@
 // Quillant: the desktop program.
 #include "app/MainDlg.h"
+#include "app/ProgramStyle.h"
 #include "app/SkinImages.h"
 #include "settings/SettingsStore.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Slidewell"));
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setWindowIcon(slidewell::LoadProgramIcon());
+    slidewell::ApplyProgramStyle(app);
 
     std::unique_ptr<slidewell::SettingsStore> store = slidewell::OpenUserSettingsStore();
     slidewell::CMainDlg window(*store, ConnectBatchDriver(*store));

@@ -455,7 +455,7 @@ QImage Banner()
     // Soft slides fanning out on the right.
     for (int i = 0; i < 4; ++i) {
         p.save();
-        p.translate(330 + i * 14, 46);
+        p.translate(352 + i * 12, 46);
         p.rotate(-14 + i * 9);
         p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 50), 1));
         p.setBrush(QColor(0x2B, 0xB3, 0xA3, 30 + i * 12));
