@@ -73,7 +73,7 @@ CMainDlg::CMainDlg(SettingsStore& store, ConvertFunction convert, QWidget* paren
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("1005"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setSortingEnabled(false);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setGeometry(238, 99, 335, 225);
