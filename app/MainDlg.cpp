@@ -50,6 +50,32 @@ private:
     CMainDlg& window_;
 };
 
+// The batch list; while empty it says how to fill it.
+class FileListBox final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (count() > 0)
+            return;
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = viewport()->rect();
+        const QPointF centre(area.center().x(), area.center().y() - 14);
+        painter.setPen(QPen(QColor(0xB9, 0xC3, 0xD1), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(centre.x() - 22, centre.y() - 16, 44, 32), 4, 4);
+        painter.drawLine(centre + QPointF(-8, 0), centre + QPointF(8, 0));
+        painter.drawLine(centre + QPointF(0, -8), centre + QPointF(0, 8));
+        painter.setPen(QColor(0x8A, 0x95, 0xA5));
+        painter.drawText(QRectF(area.left(), centre.y() + 24, area.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+                         QStringLiteral("Press Add to choose presentations"));
+    }
+};
+
 } // namespace
 
 CMainDlg::CMainDlg(SettingsStore& store, ConvertFunction convert, QWidget* parent)
@@ -70,7 +96,7 @@ CMainDlg::CMainDlg(SettingsStore& store, ConvertFunction convert, QWidget* paren
     if (!shape_.isEmpty())
         setMask(shape_);
 
-    list_ = new QListWidget(this);
+    list_ = new FileListBox(this);
     list_->setObjectName(QStringLiteral("1005"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

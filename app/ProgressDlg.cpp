@@ -184,7 +184,7 @@ bool CProgressDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // The button's own click may never arrive once the window goes.
-        if (modal_ && event->type() == QEvent::MouseButtonRelease && cancel_ && watched == cancel_
+        if (modal_ && event->type() == QEvent::MouseButtonRelease && cancel_ && watched->isWidgetType()
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             if (QRect(cancel_->mapToGlobal(QPoint(0, 0)), cancel_->size()).contains(global))
