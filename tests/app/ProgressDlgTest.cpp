@@ -96,12 +96,26 @@ private slots:
     {
         CProgressDlg progress(owner_.get(), "Progress");
         progress.GoModal("Progress");
+        // Delivered to the window, not the button: the point decides.
         QPushButton* cancel = progress.CancelButton();
-        const QPointF local = QRectF(cancel->rect()).center();
-        QCoreApplication::postEvent(cancel, new QMouseEvent(QEvent::MouseButtonRelease, local, cancel->mapToGlobal(local),
-                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        const QPointF global = cancel->mapToGlobal(QRectF(cancel->rect()).center());
+        QWidget* window = progress.Window();
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, window->mapFromGlobal(global),
+                                                            global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         progress.PumpMessages(true);
         QVERIFY(progress.IsCancelled());
+    }
+
+    void releaseElsewhereDoesNotCancel()
+    {
+        CProgressDlg progress(owner_.get(), "Progress");
+        progress.GoModal("Progress");
+        QWidget* window = progress.Window();
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(2, 2),
+                                                            window->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+        progress.PumpMessages(true);
+        QVERIFY(!progress.IsCancelled());
     }
 
     void ownerEnabledAgainOnlyWhenDestroyed()
