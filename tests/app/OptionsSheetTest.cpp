@@ -274,6 +274,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::newRow("General") << int(General) << QStringList{"1026", "1033", "1035", "1036", "1037", "1050"};
         QTest::newRow("Quality") << int(Quality) << QStringList{"1024", "1025", "1027", "1026"};
+        QTest::newRow("Navigation") << int(Navigation)
+                                    << QStringList{"1041", "1023", "1045", "1044", "1046", "1024", "1042", "1026", "1033"};
         QTest::newRow("Output") << int(Output) << QStringList{"1039", "1037", "1040", "1036"};
     }
     void tabOrderFollowsTheTemplate()
