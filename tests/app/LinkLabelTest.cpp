@@ -112,6 +112,8 @@ private slots:
         QVERIFY(about.MailLink()->Url().contains("subject=Slidewell%20Feedback"));
         QVERIFY(about.findChild<QLabel*>("Version"));
         QCOMPARE(about.findChild<QLabel*>("Version")->text(), QString("Slidewell v1.67"));
+        QVERIFY(!about.findChild<QLabel*>("Banner")->pixmap().isNull());
+        QVERIFY(!about.findChild<QLabel*>("Icon")->pixmap().isNull());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -130,6 +131,22 @@ private slots:
         QVERIFY(!shape.contains(QPoint(592, 402)));
         QVERIFY(shape.contains(QPoint(300, 200)));
         QVERIFY(shape.contains(QPoint(100, 200)));
+    }
+
+    void draggingAFreePointMovesTheWindow()
+    {
+        window_->show();
+        const QPoint start(400, 40), moved(440, 65);
+        auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(pos), QPointF(window_->mapToGlobal(pos)), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(window_.get(), &event);
+        };
+        const QPoint before = window_->pos();
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, moved, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, moved, Qt::NoButton);
+        QCOMPARE(window_->pos(), before + (moved - start));
     }
 
     void addKeepsToTheLimit_data()
