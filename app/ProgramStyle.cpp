@@ -37,7 +37,7 @@ void ApplyProgramStyle(QApplication& app)
         "QGroupBox { border: 1px solid #d3dae4; border-radius: 6px; margin-top: 0.7em; background: #ffffff; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 4px;"
         " color: #1c3058; font-weight: bold; }"
-        "QToolTip { border: 1px solid #2bb3a3; padding: 3px; }"));
+        "QToolTip { color: #ffffff; background-color: #1c3058; border: 1px solid #2bb3a3; padding: 3px; }"));
 }
 
 } // namespace slidewell

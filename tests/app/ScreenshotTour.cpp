@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainDlg.h"
 #include "app/MySheet.h"
+#include "app/PictureButton.h"
 #include "app/ProgramStyle.h"
 #include "app/ProgressSink.h"
 #include "app/SkinImages.h"
@@ -12,6 +13,8 @@
 #include "tests/support/MemorySettingsStore.h"
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QToolTip>
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
@@ -98,6 +101,19 @@ int main(int argc, char** argv)
         main.ListBox()->addItem(QString::fromUtf8(line));
     main.ListBox()->item(1)->setSelected(true);
     ok &= Shoot(&main, "main-window");
+
+    // Convert as the pointer finds it: the hover look and the tooltip.
+    {
+        slidewell::PictureButton* convert = main.Button(slidewell::CMainDlg::IdConvert);
+        const QPoint inside(70, 22);
+        QEnterEvent enter{QPointF(inside), QPointF(inside), QPointF(convert->mapToGlobal(inside))};
+        QApplication::sendEvent(convert, &enter);
+        QToolTip::showText(convert->mapToGlobal(QPoint(inside.x(), convert->height() + 4)), convert->toolTip(), convert);
+        ok &= Shoot(&main, "main-window-hover");
+        QToolTip::hideText();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(convert, &leave);
+    }
 
     main.OnConvert();
 
