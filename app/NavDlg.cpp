@@ -1,0 +1,114 @@
+#include "app/NavDlg.h"
+
+#include "app/SpinControl.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace slidewell {
+
+CNavDlg::CNavDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
+    : OptionsPage(QStringLiteral("Navigation"), store, messages, parent)
+{
+    AddGroup(QStringLiteral("Navigation panel"), 7, 7, 286, 63);
+    AddGroup(QStringLiteral("Autoplay"), 7, 77, 286, 47);
+    AddGroup(QStringLiteral("Autoplay interval"), 7, 131, 286, 48);
+    AddGroup(QStringLiteral("When navigation"), 7, 186, 286, 31);
+
+    // Created in the template's order, which is the tab order.
+    showNav_ = new QButtonGroup(this);
+    showNav_->addButton(AddRadio(1041, QStringLiteral("Show navigation panel"), 40, 21, 217, 10), 0);
+    showNav_->addButton(AddRadio(1023, QStringLiteral("Hide navigation panel"), 40, 36, 217, 10), 1);
+    insHelp_ = AddCheck(1045, QStringLiteral("Insert a navigation help page at the beginning"), 60, 51, 197, 10);
+    usePptTime_ = new QButtonGroup(this);
+    usePptTime_->addButton(
+        AddRadio(1044, QStringLiteral("Retrieve timing information from original presentation"), 40, 145, 217, 10), 0);
+    usePptTime_->addButton(AddRadio(1046, QStringLiteral("Use the fix autoplay interval"), 40, 160, 102, 10), 1);
+    delay_ = AddEdit(1024, 144, 159, 33, 13);
+    delay_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    delay_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), delay_));
+    spin_ = new SpinControl(this);
+    spin_->setObjectName(QStringLiteral("1049"));
+    spin_->setGeometry(DialogUnits(font()).Map(171, 151, 11, 14));
+    spin_->SetBuddy(delay_);
+    AddLabel(QStringLiteral("Seconds"), 181, 161, 76, 10);
+    fade_ = AddCheck(1042, QStringLiteral("Enable fading effect"), 40, 200, 217, 10);
+    autoStart_ = AddCheck(1026, QStringLiteral("Directly go autoplay mode after the Flash was loaded"), 40, 91, 217, 10);
+    loop_ = AddCheck(1033, QStringLiteral("Endless loop"), 40, 106, 217, 10);
+
+    for (QAbstractButton* radio : showNav_->buttons() + usePptTime_->buttons())
+        connect(radio, &QAbstractButton::clicked, this, &CNavDlg::OnRadio);
+    for (QCheckBox* box : {insHelp_, fade_, autoStart_, loop_})
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    connect(delay_, &QLineEdit::textChanged, this, [this] { SetModified(); });
+}
+
+void CNavDlg::OnRadio()
+{
+    DoDataExchange(true);
+    ApplyEnableRules();
+    SetModified();
+}
+
+void CNavDlg::ApplyEnableRules()
+{
+    insHelp_->setEnabled(showNav_->checkedId() == 1);
+    const bool fixed = usePptTime_->checkedId() == 1;
+    delay_->setEnabled(fixed);
+    spin_->setEnabled(fixed);
+}
+
+void CNavDlg::ReadStore()
+{
+    spin_->SetRange(0, 9999);
+    Fade = ReadInt("Fade");
+    UsePptTime = ReadInt("UsePptTime");
+    ShowNav = ReadInt("ShowNav");
+    InsHelp = ReadInt("InsHelp");
+    Delay = ReadInt("Delay");
+    AutoStart = ReadInt("AutoStart");
+    Loop = ReadInt("Loop");
+    // A negative value is shown as it is and refused on leaving the page.
+    if (Delay > 9999)
+        Delay = 3;
+}
+
+bool CNavDlg::DoDataExchange(bool saveAndValidate)
+{
+    if (!saveAndValidate) {
+        PutRadio(showNav_, ShowNav);
+        PutCheck(insHelp_, InsHelp);
+        PutRadio(usePptTime_, UsePptTime);
+        delay_->setText(QString::number(Delay));
+        PutCheck(fade_, Fade);
+        PutCheck(autoStart_, AutoStart);
+        PutCheck(loop_, Loop);
+        return true;
+    }
+    ShowNav = GetRadio(showNav_);
+    InsHelp = GetCheck(insHelp_);
+    UsePptTime = GetRadio(usePptTime_);
+    if (!GetUnsigned(delay_, 0, 9999, Delay))
+        return false;
+    Fade = GetCheck(fade_);
+    AutoStart = GetCheck(autoStart_);
+    Loop = GetCheck(loop_);
+    return true;
+}
+
+void CNavDlg::WriteStore()
+{
+    WriteInt("Fade", Fade);
+    WriteInt("UsePptTime", UsePptTime);
+    WriteInt("ShowNav", ShowNav);
+    WriteInt("InsHelp", InsHelp);
+    WriteInt("Delay", Delay);
+    WriteInt("AutoStart", AutoStart);
+    WriteInt("Loop", Loop);
+}
+
+} // namespace slidewell

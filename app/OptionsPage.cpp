@@ -1,0 +1,194 @@
+#include "app/OptionsPage.h"
+
+#include "app/MessageSink.h"
+#include "app/TextFormat.h"
+#include "settings/ConversionSettings.h"
+#include "settings/SettingsStore.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <climits>
+
+namespace slidewell {
+
+OptionsPage::OptionsPage(const QString& caption, SettingsStore& store, MessageSink& messages, QWidget* parent)
+    : QWidget(parent), store_(store), messages_(messages), caption_(caption), units_(PageFont())
+{
+    setObjectName(caption);
+    setFont(PageFont());
+}
+
+QFont OptionsPage::PageFont()
+{
+    // The templates were laid out for a narrow sans serif; this one has its
+    // metrics, so every text fits the space its template gives it.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    return font;
+}
+
+QSize OptionsPage::sizeHint() const
+{
+    return units_.Map(0, 0, kWidth, kHeight).size();
+}
+
+void OptionsPage::OnInitDialog()
+{
+    // Filling the controls is not a change by the user.
+    initialising_ = true;
+    ReadStore();
+    DoDataExchange(false);
+    ApplyEnableRules();
+    initialising_ = false;
+    initialised_ = true;
+}
+
+bool OptionsPage::OnApply()
+{
+    if (!DoDataExchange(true))
+        return false;
+    WriteStore();
+    SetModified(false);
+    return true;
+}
+
+void OptionsPage::SetModified(bool modified)
+{
+    if (initialising_ || modified_ == modified)
+        return;
+    modified_ = modified;
+    emit modifiedChanged();
+}
+
+std::int32_t OptionsPage::ReadInt(const char* name)
+{
+    const IntOption* option = FindIntOption(name);
+    return store_.ReadInt(name, option ? option->defaultValue : 0);
+}
+
+void OptionsPage::WriteInt(const char* name, std::int32_t value)
+{
+    store_.WriteInt(name, value);
+}
+
+QGroupBox* OptionsPage::AddGroup(const QString& title, int x, int y, int w, int h)
+{
+    auto* group = new QGroupBox(title, this);
+    group->setGeometry(units_.Map(x, y, w, h));
+    group->setFocusPolicy(Qt::NoFocus);
+    return group;
+}
+
+QCheckBox* OptionsPage::AddCheck(int id, const QString& text, int x, int y, int w, int h)
+{
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QString::number(id));
+    box->setGeometry(units_.Map(x, y, w, h));
+    return box;
+}
+
+QRadioButton* OptionsPage::AddRadio(int id, const QString& text, int x, int y, int w, int h)
+{
+    auto* button = new QRadioButton(text, this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(units_.Map(x, y, w, h));
+    return button;
+}
+
+QLabel* OptionsPage::AddLabel(const QString& text, int x, int y, int w, int h, int id)
+{
+    auto* label = new QLabel(text, this);
+    if (id)
+        label->setObjectName(QString::number(id));
+    label->setGeometry(units_.Map(x, y, w, h));
+    return label;
+}
+
+QLineEdit* OptionsPage::AddEdit(int id, int x, int y, int w, int h)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(id));
+    edit->setGeometry(units_.Map(x, y, w, h));
+    return edit;
+}
+
+void OptionsPage::PutCheck(QCheckBox* box, std::int32_t value)
+{
+    box->setTristate(value == 2);
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+std::int32_t OptionsPage::GetCheck(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void OptionsPage::PutRadio(QButtonGroup* group, std::int32_t index)
+{
+    if (QAbstractButton* button = group->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    // An index that matches no button leaves the group without a selection.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+}
+
+std::int32_t OptionsPage::GetRadio(const QButtonGroup* group)
+{
+    return group->checkedId();
+}
+
+void OptionsPage::Fail(QLineEdit* box, const std::string& message)
+{
+    messages_.ShowMessage(message);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+bool OptionsPage::GetInt(QLineEdit* box, int low, int high, std::int32_t& value)
+{
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    bool ok = integer.match(box->text()).hasMatch();
+    const long long parsed = ok ? box->text().trimmed().toLongLong(&ok) : 0;
+    if (!ok || parsed < INT_MIN || parsed > INT_MAX) {
+        Fail(box, "Please enter an integer.");
+        return false;
+    }
+    if (parsed < low || parsed > high) {
+        Fail(box, FormatText("Please enter an integer between %d and %d.", low, high));
+        return false;
+    }
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+bool OptionsPage::GetUnsigned(QLineEdit* box, unsigned low, unsigned high, std::int32_t& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*\\+?\\d+\\s*$"));
+    bool ok = digits.match(box->text()).hasMatch();
+    const unsigned long long parsed = ok ? box->text().trimmed().toULongLong(&ok) : 0;
+    if (!ok || parsed > UINT_MAX) {
+        Fail(box, "Please enter a positive integer.");
+        return false;
+    }
+    if (parsed < low || parsed > high) {
+        Fail(box, FormatText("Please enter an integer between %u and %u.", low, high));
+        return false;
+    }
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+} // namespace slidewell

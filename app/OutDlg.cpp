@@ -1,0 +1,84 @@
+#include "app/OutDlg.h"
+
+#include "app/MessageSink.h"
+
+#include <QCheckBox>
+
+namespace slidewell {
+
+namespace {
+
+const char* const kSplitWarning =
+    "Important:\r\nBy enabling this option, the following items will be ignored:\r\n\r\n"
+    "1. Insert a blank page at the end.\r\n2. Show navigation panel.\r\n"
+    "3. Insert a help page at the beginning.\r\n4. Generate autorun file.\r\n\r\n"
+    "For more information, please refer the help document.";
+
+} // namespace
+
+COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
+    : OptionsPage(QStringLiteral("Output"), store, messages, parent)
+{
+    AddGroup(QStringLiteral("Split presentation file"), 7, 7, 286, 67);
+    AddGroup(QStringLiteral("Distributing"), 7, 83, 286, 68);
+    splitPpt_ = AddCheck(1039, QStringLiteral("Output each slide as a seperated SWF file"), 40, 28, 210, 10);
+    useTitle_ = AddCheck(1037, QStringLiteral("Use slide title as file name if possible"), 60, 49, 190, 10);
+    genHtml_ = AddCheck(1040, QStringLiteral("Generate HTML wrap file"), 40, 106, 210, 10);
+    genAutorun_ = AddCheck(1036, QStringLiteral("Generate autorun file for CD burning"), 60, 125, 190, 11);
+
+    connect(splitPpt_, &QCheckBox::clicked, this, [this] {
+        DoDataExchange(true);
+        ApplyEnableRules();
+        SetModified();
+        if (splitPpt_->isChecked())
+            messages_.ShowMessage(kSplitWarning);
+    });
+    connect(genHtml_, &QCheckBox::clicked, this, [this] {
+        DoDataExchange(true);
+        ApplyEnableRules();
+        SetModified();
+    });
+    for (QCheckBox* box : {useTitle_, genAutorun_})
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+}
+
+void COutDlg::ApplyEnableRules()
+{
+    // A disabled box keeps its tick, and the tick is still written.
+    genAutorun_->setEnabled(genHtml_->isChecked());
+    useTitle_->setEnabled(splitPpt_->isChecked());
+}
+
+void COutDlg::ReadStore()
+{
+    GenHTML = ReadInt("GenHTML");
+    GenAutorun = ReadInt("GenAutorun");
+    SplitPPT = ReadInt("SplitPPT");
+    UseTitle = ReadInt("UseTitle");
+}
+
+bool COutDlg::DoDataExchange(bool saveAndValidate)
+{
+    struct Pair {
+        QCheckBox* box;
+        std::int32_t& value;
+    };
+    for (Pair p : {Pair{splitPpt_, SplitPPT}, Pair{useTitle_, UseTitle}, Pair{genHtml_, GenHTML},
+                   Pair{genAutorun_, GenAutorun}}) {
+        if (saveAndValidate)
+            p.value = GetCheck(p.box);
+        else
+            PutCheck(p.box, p.value);
+    }
+    return true;
+}
+
+void COutDlg::WriteStore()
+{
+    WriteInt("GenHTML", GenHTML);
+    WriteInt("GenAutorun", GenAutorun);
+    WriteInt("SplitPPT", SplitPPT);
+    WriteInt("UseTitle", UseTitle);
+}
+
+} // namespace slidewell

@@ -1,0 +1,137 @@
+// Shows each window of the desktop program on the running display and saves
+// a picture of it: the main window, every options page, the progress window
+// inside a batch started from Convert, and the About box.
+// Usage: quillant_screenshot_tour OUTDIR
+#include "app/AboutDlg.h"
+#include "app/MainDlg.h"
+#include "app/MySheet.h"
+#include "app/PictureButton.h"
+#include "app/ProgramStyle.h"
+#include "app/ProgressSink.h"
+#include "app/SkinImages.h"
+#include "convert/BatchUi.h"
+#include "tests/support/MemorySettingsStore.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QToolTip>
+#include <QDir>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+}
+
+// What the display shows over the window, so that the window's shape shows.
+bool Shoot(QWidget* window, const QString& name, QWidget* alsoCover = nullptr)
+{
+    Settle();
+    QRect area = window->frameGeometry();
+    if (alsoCover)
+        area = area.united(alsoCover->frameGeometry());
+    area.adjust(-12, -12, 12, 12);
+    area = area.intersected(QGuiApplication::primaryScreen()->geometry());
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString path = g_out + "/" + name + ".png";
+    const bool ok = shot.save(path);
+    std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Slidewell"));
+    QApplication::setOrganizationName(QStringLiteral("Norvane"));
+    QApplication::setWindowIcon(slidewell::LoadProgramIcon());
+    slidewell::ApplyProgramStyle(app);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    g_out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_out);
+    bool ok = true;
+
+    slidewell::test::MemorySettingsStore store;
+    store.WriteString("OutputDir", (QDir::tempPath() + "/quillant-tour/Documents/Quillant").toStdString());
+    QDir().mkpath(QDir::tempPath() + "/quillant-tour/Documents");
+
+    slidewell::CMainDlg* window = nullptr;
+    auto batch = [&](const std::vector<std::string>& files, const std::string&, slidewell::BatchUi& ui) {
+        std::unique_ptr<slidewell::ProgressSink> progress = ui.CreateProgress("Progress");
+        progress->SetStatusText("Converting File:\n" + files.front());
+        progress->SetRange(0, 12, 1);
+        for (int i = 0; i < 5; ++i) {
+            progress->StepIt();
+            progress->PumpMessages(true);
+        }
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "ProgressWindow" && w->isVisible())
+                shown = w;
+        }
+        if (shown) {
+            std::printf("progress caption: %s\n", qPrintable(shown->windowTitle()));
+            ok &= Shoot(shown, "progress-window", window);
+        }
+    };
+
+    slidewell::CMainDlg main(store, batch);
+    window = &main;
+    main.show();
+    ok &= Shoot(&main, "main-window-empty");
+    for (const char* line : {"/home/alex/Talks/Quarterly Review.ppt", "/home/alex/Talks/Product Launch 2026.ppt",
+                             "/home/alex/Training/Onboarding - Week 1.pps", "/home/alex/Training/Safety Briefing.ppt",
+                             "/home/alex/Sales/Regional Kickoff.ppt"})
+        main.ListBox()->addItem(QString::fromUtf8(line));
+    main.ListBox()->item(1)->setSelected(true);
+    ok &= Shoot(&main, "main-window");
+
+    // Convert as the pointer finds it: the hover look and the tooltip.
+    {
+        slidewell::PictureButton* convert = main.Button(slidewell::CMainDlg::IdConvert);
+        const QPoint inside(70, 22);
+        QEnterEvent enter{QPointF(inside), QPointF(inside), QPointF(convert->mapToGlobal(inside))};
+        QApplication::sendEvent(convert, &enter);
+        QToolTip::showText(convert->mapToGlobal(QPoint(inside.x(), convert->height() + 4)), convert->toolTip(), convert);
+        ok &= Shoot(&main, "main-window-hover");
+        QToolTip::hideText();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(convert, &leave);
+    }
+
+    main.OnConvert();
+
+    {
+        slidewell::CMySheet sheet(store, &main);
+        sheet.move(640, 40);
+        sheet.show();
+        const char* names[] = {"options-general", "options-quality", "options-navigation", "options-output"};
+        for (int i = 0; i < sheet.PageCount(); ++i) {
+            sheet.SetActivePage(i);
+            ok &= Shoot(&sheet, names[i]);
+        }
+    }
+    {
+        slidewell::CAboutDlg about(&main);
+        about.move(640, 40);
+        about.show();
+        ok &= Shoot(&about, "about-box");
+    }
+    return ok ? 0 : 1;
+}
