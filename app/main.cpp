@@ -2,6 +2,9 @@
 #include "app/MainDlg.h"
 #include "app/ProgramStyle.h"
 #include "app/SkinImages.h"
+#include "convert/BatchDriver.h"
+#include "crash/CrashReporter.h"
+#include "export/LibreOfficeEngine.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -11,15 +14,18 @@ namespace {
 // The batch the Convert button runs over the list.
 slidewell::ConvertFunction ConnectBatchDriver(slidewell::SettingsStore& store)
 {
-    (void)store;
-    return {};
+    return [&store](const std::vector<std::string>& files, const std::string& outputFolder, slidewell::BatchUi& ui) {
+        slidewell::engine::LibreOfficeFactory engine;
+        slidewell::OnConvert(files, outputFolder, store, ui, engine);
+    };
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The crash reporter is installed here, before any window opens.
+    // Before anything else, so that even a fault during start-up is reported.
+    slidewell::CrashReporter crashReporter;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slidewell"));

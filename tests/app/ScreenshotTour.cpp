@@ -1,7 +1,9 @@
 // Shows each window of the desktop program on the running display and saves
 // a picture of it: the main window, every options page, the progress window
-// inside a batch started from Convert, and the About box.
-// Usage: quillant_screenshot_tour OUTDIR
+// inside a batch started from Convert, and the About box. Given a
+// presentation, Convert runs the real conversion on it and the run fails
+// unless its movie was written.
+// Usage: quillant_screenshot_tour OUTDIR [PRESENTATION]
 #include "app/AboutDlg.h"
 #include "app/MainDlg.h"
 #include "app/MySheet.h"
@@ -9,13 +11,16 @@
 #include "app/ProgramStyle.h"
 #include "app/ProgressSink.h"
 #include "app/SkinImages.h"
+#include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
+#include "export/LibreOfficeEngine.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QToolTip>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
@@ -50,6 +55,56 @@ bool Shoot(QWidget* window, const QString& name, QWidget* alsoCover = nullptr)
     return ok;
 }
 
+// Passes everything on to the window's own progress window and takes its
+// picture a few steps into the conversion.
+class ShootingProgress : public slidewell::ProgressSink {
+public:
+    ShootingProgress(std::unique_ptr<slidewell::ProgressSink> inner, QWidget* owner, bool& ok)
+        : inner_(std::move(inner)), owner_(owner), ok_(ok)
+    {
+    }
+    void SetStatusText(const std::string& text) override { inner_->SetStatusText(text); }
+    void SetRange(int lower, int upper, int step) override { inner_->SetRange(lower, upper, step); }
+    int SetPos(int position) override { return inner_->SetPos(position); }
+    int StepIt() override
+    {
+        const int previous = inner_->StepIt();
+        if (++steps_ == 3) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == "ProgressWindow" && w->isVisible()) {
+                    std::printf("progress caption: %s\n", qPrintable(w->windowTitle()));
+                    ok_ &= Shoot(w, "progress-window", owner_);
+                }
+            }
+        }
+        return previous;
+    }
+    void PumpMessages(bool escapeCancels) override { inner_->PumpMessages(escapeCancels); }
+    bool IsCancelled() const override { return inner_->IsCancelled(); }
+
+private:
+    std::unique_ptr<slidewell::ProgressSink> inner_;
+    QWidget* owner_;
+    bool& ok_;
+    int steps_ = 0;
+};
+
+class ShootingUi : public slidewell::BatchUi {
+public:
+    ShootingUi(slidewell::BatchUi& inner, QWidget* owner, bool& ok) : inner_(inner), owner_(owner), ok_(ok) {}
+    slidewell::MessageSink& Messages() override { return inner_.Messages(); }
+    std::unique_ptr<slidewell::ProgressSink> CreateProgress(const std::string& title) override
+    {
+        return std::make_unique<ShootingProgress>(inner_.CreateProgress(title), owner_, ok_);
+    }
+    void OpenFolder(const std::string&) override {}
+
+private:
+    slidewell::BatchUi& inner_;
+    QWidget* owner_;
+    bool& ok_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,10 +114,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setWindowIcon(slidewell::LoadProgramIcon());
     slidewell::ApplyProgramStyle(app);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTDIR [PRESENTATION]\n", argv[0]);
         return 2;
     }
+    const char* presentation = argc == 3 ? argv[2] : nullptr;
     g_out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_out);
     bool ok = true;
@@ -91,15 +147,26 @@ int main(int argc, char** argv)
         }
     };
 
-    slidewell::CMainDlg main(store, batch);
+    int converted = 0;
+    auto realBatch = [&](const std::vector<std::string>& files, const std::string& outputFolder,
+                         slidewell::BatchUi& ui) {
+        ShootingUi shooting(ui, window, ok);
+        slidewell::engine::LibreOfficeFactory engine;
+        converted = slidewell::OnConvert(files, outputFolder, store, shooting, engine).converted;
+    };
+    store.WriteInt("OpenDest", 0);
+
+    slidewell::CMainDlg main(store, presentation ? slidewell::ConvertFunction(realBatch) : batch);
     window = &main;
     main.show();
     ok &= Shoot(&main, "main-window-empty");
-    for (const char* line : {"/home/alex/Talks/Quarterly Review.ppt", "/home/alex/Talks/Product Launch 2026.ppt",
+    if (presentation)
+        main.ListBox()->addItem(QString::fromLocal8Bit(presentation));
+    else for (const char* line : {"/home/alex/Talks/Quarterly Review.ppt", "/home/alex/Talks/Product Launch 2026.ppt",
                              "/home/alex/Training/Onboarding - Week 1.pps", "/home/alex/Training/Safety Briefing.ppt",
                              "/home/alex/Sales/Regional Kickoff.ppt"})
         main.ListBox()->addItem(QString::fromUtf8(line));
-    main.ListBox()->item(1)->setSelected(true);
+    main.ListBox()->item(main.ListBox()->count() - 1)->setSelected(true);
     ok &= Shoot(&main, "main-window");
 
     // Convert as the pointer finds it: the hover look and the tooltip.
@@ -116,6 +183,13 @@ int main(int argc, char** argv)
     }
 
     main.OnConvert();
+    if (presentation) {
+        const QString movie = QString::fromStdString(store.ReadString("OutputDir", "")) + "/" +
+                              QFileInfo(QString::fromLocal8Bit(presentation)).completeBaseName() + ".swf";
+        const bool written = converted == 1 && QFileInfo::exists(movie);
+        std::printf("%s %s\n", written ? "converted" : "NOT CONVERTED", qPrintable(movie));
+        ok &= written;
+    }
 
     {
         slidewell::CMySheet sheet(store, &main);

@@ -8,4 +8,7 @@ BUILD="${1:-${SLIDEWELL_BUILD_DIR:-build}}"
 cmake --build "$BUILD" -j2 --target quillant_screenshot_tour Quillant >/dev/null
 OUT="$BUILD/screenshots"
 mkdir -p "$OUT"
-xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD/tests/app/quillant_screenshot_tour" "$OUT"
+# With the test deck the progress window shows during a real conversion.
+DECK="$BUILD/tests/export/fixtures/main.ppt"
+cmake --build "$BUILD" -j2 --target export_fixtures >/dev/null
+xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD/tests/app/quillant_screenshot_tour" "$OUT" "$DECK"
