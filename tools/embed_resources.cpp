@@ -20,16 +20,16 @@ int main(int argc, char** argv)
     std::ostringstream table;
     int index = 0;
     for (int a = 2; a < argc; ++a, ++index) {
-        std::string spec = argv[a];
-        auto p1 = spec.find('|');
-        auto p2 = spec.find('|', p1 == std::string::npos ? 0 : p1 + 1);
+        std::string entry = argv[a];
+        auto p1 = entry.find('|');
+        auto p2 = entry.find('|', p1 == std::string::npos ? 0 : p1 + 1);
         if (p1 == std::string::npos || p2 == std::string::npos) {
-            std::fprintf(stderr, "bad resource argument: %s\n", spec.c_str());
+            std::fprintf(stderr, "bad resource argument: %s\n", entry.c_str());
             return 2;
         }
-        std::string type = spec.substr(0, p1);
-        std::string number = spec.substr(p1 + 1, p2 - p1 - 1);
-        std::string path = spec.substr(p2 + 1);
+        std::string type = entry.substr(0, p1);
+        std::string number = entry.substr(p1 + 1, p2 - p1 - 1);
+        std::string path = entry.substr(p2 + 1);
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "cannot read resource %s\n", path.c_str());
