@@ -62,7 +62,7 @@ function page(movie, width, height) {
 ruffle-player{display:block}</style>
 <script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
   letterbox: "off", warnOnUnsupportedContent: false, contextMenu: "off", polyfills: false,
-  publicPath: "/ruffle/", logLevel: "error", backgroundColor: "#808080" } };</script>
+  publicPath: "/ruffle/", logLevel: "error" } };</script>
 <script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
   const player = window.RufflePlayer.newest().createPlayer();
   player.style.width = "${width}px"; player.style.height = "${height}px";
@@ -122,7 +122,7 @@ export async function startBrowser() {
     headless: true,
     viewport: { width: 1024, height: 768 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
+      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"],
   });
   return {
     context,
@@ -152,12 +152,13 @@ export class Viewer {
     await this.page.close();
   }
 
-  // One screenshot of the stage as an RGB sampler.
-  async shot() {
-    const png = PNG.sync.read(await this.page.screenshot({ clip: { x: 0, y: 0, width: this.width, height: this.height } }));
+  // One screenshot of the stage (or of a part of it, which is quicker) as
+  // an RGB sampler in stage coordinates.
+  async shot(area = { x: 0, y: 0, width: this.width, height: this.height }) {
+    const png = PNG.sync.read(await this.page.screenshot({ clip: area }));
     return {
       at(x, y) {
-        const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+        const i = ((Math.round(y) - area.y) * png.width + (Math.round(x) - area.x)) * 4;
         return [png.data[i], png.data[i + 1], png.data[i + 2]];
       },
     };
@@ -168,15 +169,30 @@ export class Viewer {
   }
 
   // Polls until check(sampler) holds; returns the sampler, or throws with `what`.
-  async until(what, check, timeoutMs = 8000) {
+  async until(what, check, timeoutMs = 8000, area = undefined) {
     const end = Date.now() + timeoutMs;
     let last;
     for (;;) {
-      last = await this.shot();
+      last = await this.shot(area);
       if (check(last)) return last;
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(50);
+      if (!area) await sleep(50);
     }
+  }
+
+  // Lets a few frames (15 per second) pass.
+  async settle(ms = 250) {
+    await sleep(ms);
+  }
+
+  // Ruffle takes the first mouse click in a page for itself; this spends it
+  // on the slide area and returns to the first slide.
+  async prime() {
+    await this.focus();
+    await this.click(this.width / 2, this.height / 2);
+    await this.settle(700);
+    await this.key("Home");
+    await this.settle();
   }
 
   async focus() {
@@ -200,6 +216,10 @@ export function diff(a, b) {
 
 export function rgb(hex) {
   return [(hex >> 16) & 255, (hex >> 8) & 255, hex & 255];
+}
+
+export function brightness(c) {
+  return (c[0] + c[1] + c[2]) / 3;
 }
 
 export function close(a, hex, tolerance = 24) {
