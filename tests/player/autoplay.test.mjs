@@ -68,10 +68,10 @@ test("with loop the show wraps from the last slide to the first", async () => {
 
 test("P starts and stops autoplay, and keys do nothing while it runs", async () => {
   const v = await Viewer.open(browser, server,
-    makeMovie([MAROON, NAVY, OLIVE], { ShowNav: 1, Fade: 0, UsePptTime: 1, Delay: 2 }));
+    makeMovie([MAROON, NAVY, OLIVE], { ShowNav: 1, Fade: 0, UsePptTime: 1, Delay: 3 }));
   await seen(v, MAROON, "start");
   await v.focus();
-  await v.settle(2500);
+  await v.settle(3500);
   assert.ok(close((await v.shot()).at(...CENTRE), MAROON), "no autoplay without autoStart");
   await v.key("p");
   await seen(v, NAVY, "autoplay after P");
@@ -79,7 +79,7 @@ test("P starts and stops autoplay, and keys do nothing while it runs", async () 
   await v.settle(400);
   assert.ok(close((await v.shot()).at(...CENTRE), NAVY), "Right ignored during autoplay");
   await v.key("p");
-  await v.settle(3000);
+  await v.settle(3500);
   assert.ok(close((await v.shot()).at(...CENTRE), NAVY), "stopped by P");
   await v.key("ArrowRight");
   await seen(v, OLIVE, "Right works again");

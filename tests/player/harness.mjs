@@ -67,7 +67,6 @@ ruffle-player{display:block}</style>
   const player = window.RufflePlayer.newest().createPlayer();
   player.style.width = "${width}px"; player.style.height = "${height}px";
   document.getElementById("stage").appendChild(player);
-  player.addEventListener("loadedmetadata", () => { window.movieMetadata = true; });
   player.ruffle().load({ url: "/movie/${movie}" });
   window.player = player;
 </script></body></html>`;
@@ -93,27 +92,11 @@ export async function startServer() {
     const type = name.endsWith(".js") ? "text/javascript" : name.endsWith(".wasm") ? "application/wasm"
       : name.endsWith(".swf") ? "application/x-shockwave-flash" : "application/octet-stream";
     res.writeHead(200, { "content-type": type, "content-length": body.length });
-    const rate = Number(url.searchParams.get("rate") ?? 0); // bytes per 100 ms
-    if (!rate) {
-      res.end(body);
-      return;
-    }
-    let at = 0;
-    const tick = setInterval(() => {
-      res.write(body.subarray(at, at + rate));
-      at += rate;
-      if (at >= body.length) {
-        clearInterval(tick);
-        res.end();
-      }
-    }, 100);
-    res.on("close", () => clearInterval(tick));
+    res.end(body);
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   return server;
 }
-
-// ---- browser ----------------------------------------------------------------
 
 export async function startBrowser() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-chromium-"));
@@ -140,12 +123,13 @@ export class Viewer {
     this.height = height;
   }
 
-  static async open(browser, server, movie, width = 640, height = 480, rate = 0) {
+  // Opens the movie in a player of the movie's size, or of `player` size.
+  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }) {
     const page = await browser.context.newPage();
     const port = server.address().port;
-    const q = new URLSearchParams({ movie: rate ? `${movie}?rate=${rate}` : movie, w: width, h: height });
+    const q = new URLSearchParams({ movie, w: player.width, h: player.height });
     await page.goto(`http://127.0.0.1:${port}/page?${q}`);
-    return new Viewer(page, width, height);
+    return new Viewer(page, player.width, player.height);
   }
 
   async close() {

@@ -110,3 +110,40 @@ test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", asy
   await v.until("AUTOPLAY again with NEXT live", (s) => dark(s, "auto") && dark(s, "next"));
   await v.close();
 });
+
+test("the drag bar moves the panel, kept inside the frame", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.prime();
+  const panelAt = (s, x, y) => close(s.at(x, y), 0xc25c5c, 30);
+  // Grabs the bar 60 pixels from the panel's left edge, right of the counter.
+  const drag = async ([x, y], [dx, dy]) => {
+    await v.page.mouse.move(x, y);
+    await v.page.mouse.down();
+    for (let i = 1; i <= 10; i++) await v.page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
+    await v.settle(200);
+    await v.page.mouse.up();
+    await v.page.mouse.move(2, 2);
+  };
+  await drag([452, 418], [-200, -200]);
+  await v.until("panel moved up and left", (s) => panelAt(s, 418, 258) && close(s.at(618, 458), RED));
+  // Beyond the top left corner: the panel stops at (0, 0).
+  await drag([252, 218], [-247, -215]);
+  await v.until("panel at the corner", (s) => panelAt(s, 226, 46) && close(s.at(236, 56), RED));
+  await v.close();
+});
+
+test("stage options: centred at pixel size, scaled to fit, or pinned top left", async () => {
+  const player = { width: 800, height: 600 };
+  const cases = [
+    [{}, [[400, 300], [85, 65], [715, 535]], [[40, 30], [760, 570]]],
+    [{ Scale: 1 }, [[10, 10], [790, 590]], []],
+    [{ Align: 1 }, [[5, 5], [635, 475]], [[700, 560]]],
+  ];
+  for (const [options, inside, outside] of cases) {
+    const v = await Viewer.open(browser, server, makeMovie([RED], { ShowNav: 1, ...options }), 640, 480, player);
+    await v.until(`slide with ${JSON.stringify(options)}`, (s) =>
+      inside.every((p) => close(s.at(...p), RED)) && outside.every((p) => !close(s.at(...p), RED)));
+    await v.close();
+  }
+});
