@@ -135,6 +135,8 @@ TEST(AppendResource, PatchesTheIdsForItsIndex)
         EXPECT_EQ(b.size(), Fragment(f.id).size());
         EXPECT_EQ(U16(b, f.offset), f.value);
     }
+    // Past 7280 slides the sprite length needs its high half.
+    EXPECT_EQ(U32(Appended(203, 7281), 2), 9u * 7281 + 15);
     // Head and player have no id fields.
     EXPECT_EQ(Appended(200, 5), Fragment(200));
     EXPECT_EQ(Appended(201, 5), Fragment(201));
