@@ -105,7 +105,7 @@ export async function startBrowser() {
     headless: true,
     viewport: { width: 1024, height: 768 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"],
+      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
   });
   return {
     context,

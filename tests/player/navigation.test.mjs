@@ -97,6 +97,14 @@ test("the panel sits at the bottom right; NEXT and PREV step and show their disa
   await v.close();
 });
 
+test("a one-slide movie shows NEXT and PREV disabled", async () => {
+  const v = await Viewer.open(browser, server, makeMovie([BLUE], { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, BLUE, "start");
+  const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
+  await v.until("both disabled, AUTOPLAY live", (s) => !live(s, "prev") && !live(s, "next") && live(s, "auto"));
+  await v.close();
+});
+
 test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", async () => {
   const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0, UsePptTime: 1, Delay: 30 }));
   await expectSlide(v, RED, "start");
