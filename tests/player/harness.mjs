@@ -23,6 +23,11 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const movieDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-player-"));
 let movieCount = 0;
+process.on("exit", () => fs.rmSync(movieDir, { recursive: true, force: true }));
+
+export function movieFolder() {
+  return movieDir;
+}
 
 // Makes a movie of solid-colour slides; options are conversion settings
 // (Name: value) and optional slide timings. Every movie is also parsed by an
@@ -105,7 +110,7 @@ export async function startBrowser() {
     headless: true,
     viewport: { width: 1024, height: 768 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
+      "--disable-component-update", "--disable-sync"],
   });
   return {
     context,
