@@ -59,7 +59,10 @@ void PatchFragmentIds(int id, int index, std::uint8_t* fragment)
         PutU16(fragment + 19, 2 * index + 61); // bitmap of its fill
         break;
     case kSpriteFragment:
-        PutU16(fragment + 2, 9 * index + 15); // sprite body length, low half
+        // The whole 32-bit sprite length: for up to 7280 slides its high half
+        // is 0 as in the template, beyond that a 16-bit field would wrap.
+        PutU16(fragment + 2, (9 * index + 15) & 0xFFFF);
+        PutU16(fragment + 4, (9 * index + 15) >> 16);
         PutU16(fragment + 6, 2 * index + 63); // sprite
         PutU16(fragment + 8, index);          // frame count
         break;

@@ -121,7 +121,7 @@ Bytes GlyphShape(int id, Point c, Glyph g, Rgb color)
 {
     ShapeBuilder s;
     s.fills.push_back(FillStyle::SolidColor(color));
-    Rect bounds{c.x - 100, c.x + 120, c.y - 120, c.y + 120};
+    Rect bounds;
     switch (g) {
     case Glyph::Right:
         s.TrianglePath(c.x - 80, c.y - 120, c.x + 120, c.y, c.x - 80, c.y + 120, 1);

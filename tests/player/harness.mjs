@@ -23,6 +23,11 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const movieDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-player-"));
 let movieCount = 0;
+process.on("exit", () => fs.rmSync(movieDir, { recursive: true, force: true }));
+
+export function movieFolder() {
+  return movieDir;
+}
 
 // Makes a movie of solid-colour slides; options are conversion settings
 // (Name: value) and optional slide timings. Every movie is also parsed by an
@@ -62,12 +67,11 @@ function page(movie, width, height) {
 ruffle-player{display:block}</style>
 <script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
   letterbox: "off", warnOnUnsupportedContent: false, contextMenu: "off", polyfills: false,
-  publicPath: "/ruffle/", logLevel: "error", backgroundColor: "#808080" } };</script>
+  publicPath: "/ruffle/", logLevel: "error" } };</script>
 <script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
   const player = window.RufflePlayer.newest().createPlayer();
   player.style.width = "${width}px"; player.style.height = "${height}px";
   document.getElementById("stage").appendChild(player);
-  player.addEventListener("loadedmetadata", () => { window.movieMetadata = true; });
   player.ruffle().load({ url: "/movie/${movie}" });
   window.player = player;
 </script></body></html>`;
@@ -93,27 +97,11 @@ export async function startServer() {
     const type = name.endsWith(".js") ? "text/javascript" : name.endsWith(".wasm") ? "application/wasm"
       : name.endsWith(".swf") ? "application/x-shockwave-flash" : "application/octet-stream";
     res.writeHead(200, { "content-type": type, "content-length": body.length });
-    const rate = Number(url.searchParams.get("rate") ?? 0); // bytes per 100 ms
-    if (!rate) {
-      res.end(body);
-      return;
-    }
-    let at = 0;
-    const tick = setInterval(() => {
-      res.write(body.subarray(at, at + rate));
-      at += rate;
-      if (at >= body.length) {
-        clearInterval(tick);
-        res.end();
-      }
-    }, 100);
-    res.on("close", () => clearInterval(tick));
+    res.end(body);
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   return server;
 }
-
-// ---- browser ----------------------------------------------------------------
 
 export async function startBrowser() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-chromium-"));
@@ -122,7 +110,7 @@ export async function startBrowser() {
     headless: true,
     viewport: { width: 1024, height: 768 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
+      "--disable-component-update", "--disable-sync"],
   });
   return {
     context,
@@ -140,24 +128,26 @@ export class Viewer {
     this.height = height;
   }
 
-  static async open(browser, server, movie, width = 640, height = 480, rate = 0) {
+  // Opens the movie in a player of the movie's size, or of `player` size.
+  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }) {
     const page = await browser.context.newPage();
     const port = server.address().port;
-    const q = new URLSearchParams({ movie: rate ? `${movie}?rate=${rate}` : movie, w: width, h: height });
+    const q = new URLSearchParams({ movie, w: player.width, h: player.height });
     await page.goto(`http://127.0.0.1:${port}/page?${q}`);
-    return new Viewer(page, width, height);
+    return new Viewer(page, player.width, player.height);
   }
 
   async close() {
     await this.page.close();
   }
 
-  // One screenshot of the stage as an RGB sampler.
-  async shot() {
-    const png = PNG.sync.read(await this.page.screenshot({ clip: { x: 0, y: 0, width: this.width, height: this.height } }));
+  // One screenshot of the stage (or of a part of it, which is quicker) as
+  // an RGB sampler in stage coordinates.
+  async shot(area = { x: 0, y: 0, width: this.width, height: this.height }) {
+    const png = PNG.sync.read(await this.page.screenshot({ clip: area }));
     return {
       at(x, y) {
-        const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+        const i = ((Math.round(y) - area.y) * png.width + (Math.round(x) - area.x)) * 4;
         return [png.data[i], png.data[i + 1], png.data[i + 2]];
       },
     };
@@ -168,15 +158,30 @@ export class Viewer {
   }
 
   // Polls until check(sampler) holds; returns the sampler, or throws with `what`.
-  async until(what, check, timeoutMs = 8000) {
+  async until(what, check, timeoutMs = 8000, area = undefined) {
     const end = Date.now() + timeoutMs;
     let last;
     for (;;) {
-      last = await this.shot();
+      last = await this.shot(area);
       if (check(last)) return last;
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(50);
+      if (!area) await sleep(50);
     }
+  }
+
+  // Lets a few frames (15 per second) pass.
+  async settle(ms = 250) {
+    await sleep(ms);
+  }
+
+  // Ruffle takes the first mouse click in a page for itself; this spends it
+  // on the slide area and returns to the first slide.
+  async prime() {
+    await this.focus();
+    await this.click(this.width / 2, this.height / 2);
+    await this.settle(700);
+    await this.key("Home");
+    await this.settle();
   }
 
   async focus() {
@@ -200,6 +205,10 @@ export function diff(a, b) {
 
 export function rgb(hex) {
   return [(hex >> 16) & 255, (hex >> 8) & 255, hex & 255];
+}
+
+export function brightness(c) {
+  return (c[0] + c[1] + c[2]) / 3;
 }
 
 export function close(a, hex, tolerance = 24) {

@@ -1,0 +1,82 @@
+// The cross-fade between slides and the loading bar of a large movie.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startServer, startBrowser, Viewer, makeMovie, close, sleep } from "./harness.mjs";
+
+const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
+let server, browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+const CENTRE = [320, 200];
+
+test("the old slide fades out over the new one, and a request during the fade is dropped", async () => {
+  const v = await Viewer.open(browser, server, makeMovie([RED, GREEN, BLUE], { ShowNav: 1, Fade: 1 }));
+  await v.until("first slide", (s) => close(s.at(...CENTRE), RED));
+  await v.focus();
+  // Both slides show through each other for a few frames, then only the new
+  // one. Six frames pass quickly, so a small part of the stage is watched,
+  // over a few changes back and forth.
+  const spot = { x: 316, y: 196, width: 8, height: 8 };
+  let mixed = 0;
+  for (const [key, colour] of [["ArrowRight", GREEN], ["ArrowLeft", RED], ["ArrowRight", GREEN], ["ArrowLeft", RED]]) {
+    await v.key(key);
+    await v.until(`${key}: the new slide alone`, (s) => {
+      const [r, g] = s.at(...CENTRE);
+      if (r > 40 && g > 40) mixed++;
+      return close(s.at(...CENTRE), colour);
+    }, 3000, spot);
+    if (mixed > 0) break;
+    await v.settle(300);
+  }
+  assert.ok(mixed > 0, "no frame showed both slides");
+  if (close((await v.shot()).at(...CENTRE), RED)) {
+    await v.key("ArrowRight");
+    await v.until("second slide", (s) => close(s.at(...CENTRE), GREEN), 3000);
+  }
+  await v.settle(300);
+
+  // Two presses in a row: the second arrives during the fade and is dropped.
+  await v.key("ArrowRight");
+  await v.key("ArrowRight");
+  await v.settle(1000);
+  assert.ok(close((await v.shot()).at(...CENTRE), BLUE), "one step only");
+  await v.key("ArrowLeft");
+  await v.until("back with a fade", (s) => close(s.at(...CENTRE), GREEN), 3000);
+  await v.close();
+});
+
+test("a large movie shows the loading bar and percentage before its slides", async () => {
+  // Ruffle fetches the whole file first and then loads its tags over many
+  // frames, reporting the bytes loaded so far; a movie of many slides keeps
+  // the loader on screen long enough to watch it grow.
+  const colours = Array.from({ length: 2000 }, (_, i) => (i ? 0x808080 : 0x2040c0));
+  const v = await Viewer.open(browser, server, makeMovie(colours, { ShowNav: 1, Fade: 0, Width: 320, Height: 240 }), 320, 240);
+  // The bar is 200 x 5 pixels, centred: x 60..260, y 117..122; the text below it.
+  const bar = (s, x) => s.at(x, 119);
+  const barLit = (c) => c[0] > 70 && Math.abs(c[0] - c[2]) < 16;
+  let partial = 0, text = 0;
+  await v.until("the first slide", (s) => {
+    if (barLit(bar(s, 64)) && !barLit(bar(s, 250))) partial++;
+    for (let x = 60; x < 260; x++) {
+      for (let y = 124; y < 142; y++) {
+        const c = s.at(x, y);
+        if (c[0] > 60 && c[0] === c[2]) {
+          text++;
+          return close(s.at(160, 60), 0x2040c0);
+        }
+      }
+    }
+    return close(s.at(160, 60), 0x2040c0);
+  }, 30000);
+  assert.ok(partial > 0, "never saw a partly filled bar");
+  assert.ok(text > 0, "never saw the percentage");
+  await v.close();
+});

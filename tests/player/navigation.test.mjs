@@ -1,0 +1,157 @@
+// Slide navigation as a viewer sees it: keys, the panel's buttons and, with
+// the panel hidden, mouse clicks.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startServer, startBrowser, Viewer, makeMovie, close, brightness } from "./harness.mjs";
+import { panelSpot } from "./panel.mjs";
+
+const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
+const SLIDES = [RED, GREEN, BLUE];
+let server, browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// Where the slide shows and nothing of the panel covers it.
+const CENTRE = [320, 200];
+
+async function expectSlide(v, colour, why) {
+  await v.until(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour));
+}
+
+test("the first slide shows after loading and the curtain is gone", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  const s = await v.until("first slide", (s) => close(s.at(...CENTRE), RED));
+  for (const [x, y] of [[2, 2], [637, 2], [2, 477], [637, 477]]) assert.ok(close(s.at(x, y), RED), `corner ${x},${y}`);
+  await v.close();
+});
+
+test("keys move between slides and stop at the ends", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.focus();
+  const steps = [
+    ["ArrowRight", GREEN], ["Space", BLUE], ["ArrowRight", BLUE], ["Enter", BLUE],
+    ["ArrowLeft", GREEN], ["Backspace", RED], ["ArrowLeft", RED],
+    ["End", BLUE], ["Home", RED], ["ArrowDown", BLUE], ["ArrowUp", RED],
+    ["PageDown", BLUE], ["PageUp", RED], ["Enter", GREEN],
+  ];
+  for (const [key, colour] of steps) {
+    await v.key(key);
+    await v.settle();
+    await expectSlide(v, colour, `after ${key}`);
+  }
+  await v.close();
+});
+
+test("with the panel hidden a click in the left third goes back, elsewhere forward", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.prime();
+  await expectSlide(v, RED, "primed");
+  const clicks = [[300, GREEN], [600, BLUE], [400, BLUE], [100, GREEN], [200, RED], [100, RED], [220, GREEN]];
+  for (const [x, colour] of clicks) {
+    await v.click(x, 240);
+    await v.settle();
+    await expectSlide(v, colour, `click at ${x}`);
+  }
+  await v.close();
+});
+
+test("the panel sits at the bottom right; NEXT and PREV step and show their disabled looks", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.prime();
+  const s = await v.shot();
+  // Panel background (#999999 at 60 %) just inside its bottom right corner,
+  // the slide just outside.
+  assert.ok(close(s.at(618, 458), 0xc25c5c, 30), `panel corner ${s.at(618, 458)}`);
+  assert.ok(close(s.at(626, 466), RED), "right of the panel");
+  assert.ok(close(s.at(385, 440), RED), "left of the panel");
+
+  // A dark glyph on the knob means the button is live; a grey knob means disabled.
+  const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
+  const looks = async (prev, next) => {
+    await v.until(`PREV ${prev ? "live" : "disabled"}, NEXT ${next ? "live" : "disabled"}`,
+      (s) => live(s, "prev") === prev && live(s, "next") === next);
+  };
+  await looks(false, true);
+  await v.click(...panelSpot("next"));
+  await expectSlide(v, GREEN, "NEXT");
+  await looks(true, true);
+  await v.click(...panelSpot("next"));
+  await expectSlide(v, BLUE, "NEXT");
+  await looks(true, false);
+  await v.click(...panelSpot("prev"));
+  await expectSlide(v, GREEN, "PREV");
+  await looks(true, true);
+  await v.click(...panelSpot("prev"));
+  await expectSlide(v, RED, "PREV");
+  await looks(false, true);
+  await v.close();
+});
+
+test("a one-slide movie shows NEXT and PREV disabled", async () => {
+  const v = await Viewer.open(browser, server, makeMovie([BLUE], { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, BLUE, "start");
+  const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
+  await v.until("both disabled, AUTOPLAY live", (s) => !live(s, "prev") && !live(s, "next") && live(s, "auto"));
+  await v.close();
+});
+
+test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0, UsePptTime: 1, Delay: 30 }));
+  await expectSlide(v, RED, "start");
+  await v.prime();
+  const dark = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
+  // The AUTOPLAY knob carries a play triangle; PAUSE has two bars with a gap in the middle.
+  await v.until("AUTOPLAY", (s) => dark(s, "auto") && dark(s, "next"));
+  await v.click(...panelSpot("auto"));
+  await v.until("PAUSE with NEXT disabled", (s) => !dark(s, "auto") && !dark(s, "next") && !dark(s, "prev"));
+  await v.click(...panelSpot("auto"));
+  await v.until("AUTOPLAY again with NEXT live", (s) => dark(s, "auto") && dark(s, "next"));
+  await v.close();
+});
+
+test("the drag bar moves the panel, kept inside the frame", async () => {
+  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.prime();
+  const panelAt = (s, x, y) => close(s.at(x, y), 0xc25c5c, 30);
+  // Grabs the bar 60 pixels from the panel's left edge, right of the counter.
+  const drag = async ([x, y], [dx, dy]) => {
+    await v.page.mouse.move(x, y);
+    await v.page.mouse.down();
+    for (let i = 1; i <= 10; i++) await v.page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
+    await v.settle(200);
+    await v.page.mouse.up();
+    await v.page.mouse.move(2, 2);
+  };
+  await drag([452, 418], [-200, -200]);
+  await v.until("panel moved up and left", (s) => panelAt(s, 418, 258) && close(s.at(618, 458), RED));
+  // Beyond the top left corner: the panel stops at (0, 0).
+  await drag([252, 218], [-247, -215]);
+  await v.until("panel at the corner", (s) => panelAt(s, 226, 46) && close(s.at(236, 56), RED));
+  await v.close();
+});
+
+test("stage options: centred at pixel size, scaled to fit, or pinned top left", async () => {
+  const player = { width: 800, height: 600 };
+  const cases = [
+    [{}, [[400, 300], [85, 65], [715, 535]], [[40, 30], [760, 570]]],
+    [{ Scale: 1 }, [[10, 10], [790, 590]], []],
+    [{ Align: 1 }, [[5, 5], [635, 475]], [[700, 560]]],
+  ];
+  for (const [options, inside, outside] of cases) {
+    const v = await Viewer.open(browser, server, makeMovie([RED], { ShowNav: 1, ...options }), 640, 480, player);
+    await v.until(`slide with ${JSON.stringify(options)}`, (s) =>
+      inside.every((p) => close(s.at(...p), RED)) && outside.every((p) => !close(s.at(...p), RED)));
+    await v.close();
+  }
+});

@@ -1,0 +1,19 @@
+// Screen positions of the panel's parts in a 640 x 480 movie: the panel
+// (230 x 50) sits 18 pixels from the bottom right corner.
+const PANEL_X = 640 - 230 - 18;
+const PANEL_Y = 480 - 50 - 18;
+
+// Centres of the knobs and indicator dots, in twips inside the panel.
+const SPOTS = {
+  prev: [-19 + 400, 349 + 312],
+  next: [1355 + 400, 411 + 250],
+  auto: [2869 + 300, 409 + 252],
+  dot1: [4261 - 120, 130],
+  dot2: [4261, 130],
+  dot3: [4261 + 120, 130],
+};
+
+export function panelSpot(name) {
+  const [x, y] = SPOTS[name];
+  return [PANEL_X + x / 20, PANEL_Y + y / 20];
+}

@@ -1,0 +1,153 @@
+// Whole movies spliced from the fragments as the movie writer splices them:
+// header, lengths, ids and frames for 1, 3 and many slides.
+
+#include "settings/ConversionSettings.h"
+#include "settings/SlideExportRecord.h"
+#include "swf/FragmentLayout.h"
+#include "swf/PlayerConfig.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/swf/SwfReading.h"
+#include "tests/swf/TestMovie.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace slidewell;
+using test::ByteVector;
+using test::U16;
+using test::U32;
+
+namespace {
+
+struct Built {
+    ByteVector movie;
+    std::string config;
+    std::vector<ByteVector> jpegs;
+};
+
+Built Build(int slides, int width = 640, int height = 480, std::vector<std::int32_t> timings = {5, 1, 1})
+{
+    ConversionSettings s;
+    s.UseTitle = 0;
+    s.Width = width;
+    s.Height = height;
+    SlideExportRecord r;
+    r.timings = std::move(timings);
+    Built b;
+    for (int i = 0; i < slides; ++i)
+        b.jpegs.push_back(test::SolidJpeg(8 + i % 5, 8, 0x102030u * static_cast<std::uint32_t>(i + 1)));
+    ConversionSettings copy = s;
+    BuildPlayerConfig(copy, r, b.config);
+    test::RecordingMessages messages;
+    b.movie = test::AssembleTestMovie(s, r, b.jpegs, messages);
+    EXPECT_TRUE(messages.shown.empty());
+    return b;
+}
+
+std::vector<test::TagInfo> Tags(const test::MovieInfo& m, int code, int depth)
+{
+    std::vector<test::TagInfo> out;
+    for (const auto& t : m.tags)
+        if (t.code == code && t.depth == depth)
+            out.push_back(t);
+    return out;
+}
+
+} // namespace
+
+TEST(MovieAssembly, SlidesGetTheirIdsFramesAndLengths)
+{
+    for (int n : {1, 3, 40}) {
+        SCOPED_TRACE(std::to_string(n) + " slides");
+        const Built b = Build(n);
+        const test::MovieInfo m = test::ReadMovie(b.movie);
+        EXPECT_EQ(m.fileLength, b.movie.size());
+        EXPECT_EQ(m.widthTwips, 12800);
+        EXPECT_EQ(m.heightTwips, 9600);
+        EXPECT_EQ(m.frameRate, 15 << 8);
+        EXPECT_EQ(m.frameCount, 4);
+        EXPECT_EQ(Tags(m, 1, 0).size(), 4u); // ShowFrame on the main timeline
+
+        const auto bitmaps = Tags(m, 21, 0);
+        const auto shapes = Tags(m, 2, 0);
+        ASSERT_EQ(bitmaps.size(), static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            const auto& bitmap = bitmaps[i - 1];
+            EXPECT_EQ(U16(b.movie, bitmap.body), 2 * i + 61);
+            EXPECT_EQ(bitmap.length, b.jpegs[i - 1].size() + 6);
+            EXPECT_EQ(U32(b.movie, bitmap.body + 2), 0xD8FFD9FFu);
+            // The slide's shape follows its bitmap and fills with it.
+            const auto& shape = *std::find_if(shapes.begin(), shapes.end(),
+                                              [&](const auto& t) { return t.offset == bitmap.body + bitmap.length; });
+            EXPECT_EQ(U16(b.movie, shape.body), 2 * i + 62);
+            EXPECT_EQ(U16(b.movie, shape.body + 2 + 9 + 2), 2 * i + 61);
+        }
+
+        const auto sprites = Tags(m, 39, 0);
+        const auto& slidesSprite = sprites.back();
+        EXPECT_EQ(slidesSprite.length, static_cast<std::size_t>(9 * n + 15));
+        EXPECT_EQ(U16(b.movie, slidesSprite.body), 2 * n + 63);
+        EXPECT_EQ(U16(b.movie, slidesSprite.body + 2), n);
+        // Frame k of the sprite shows slide k's shape.
+        std::vector<int> shown;
+        for (const auto& t : Tags(m, 26, 1)) {
+            if (t.offset > slidesSprite.offset && t.body + t.length <= slidesSprite.body + slidesSprite.length)
+                shown.push_back(U16(b.movie, t.body + 3));
+        }
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(n));
+        for (int k = 1; k <= n; ++k)
+            EXPECT_EQ(shown[k - 1], 2 * k + 62);
+        // The sprite is placed as navSlides_mc.
+        const auto placed = Tags(m, 26, 0);
+        const auto& slidesPlaced = placed[placed.size() - 2];
+        EXPECT_EQ(U16(b.movie, slidesPlaced.body + 3), 2 * n + 63);
+    }
+}
+
+TEST(MovieAssembly, ConfigurationTextIsConstantFourOfTheFirstPool)
+{
+    const Built b = Build(3);
+    ASSERT_EQ(b.config.size(), 283u);
+    const int length = static_cast<int>(b.config.size());
+    EXPECT_EQ(U16(b.movie, 35), length + 336);
+    EXPECT_EQ(U16(b.movie, 35), length + kConfigPoolLengthBase);
+    EXPECT_EQ(U32(b.movie, 30), static_cast<std::uint32_t>(length + kConfigActionLengthBase));
+    EXPECT_EQ(std::string(b.movie.begin() + 78, b.movie.begin() + 78 + length), b.config);
+    EXPECT_EQ(b.movie[78 + length], 0);
+
+    // Walking the pool by its own count lands exactly on its stated end.
+    std::size_t at = 39;
+    for (int i = 0; i < U16(b.movie, 37); ++i)
+        at = std::find(b.movie.begin() + static_cast<long>(at), b.movie.end(), 0) - b.movie.begin() + 1;
+    EXPECT_EQ(at, 37u + U16(b.movie, 35));
+}
+
+TEST(MovieAssembly, FileLengthAddsUpAndSmallerFramesShortenEachRecord)
+{
+    const Built big = Build(3);
+    std::size_t jpegBytes = 0;
+    for (const auto& j : big.jpegs)
+        jpegBytes += j.size();
+    EXPECT_EQ(big.movie.size(),
+              78 + big.config.size() + kFragmentSizes[1] + (jpegBytes + 3 * 12) + 3 * 44 + 28 + 2 * 9 + 43);
+
+    // Same pictures and timings at 320 x 240: RECT and edges one byte shorter
+    // each, and the configuration text says 320 and 240.
+    const Built small = Build(3, 320, 240);
+    EXPECT_EQ(big.movie.size() - small.movie.size(), 1 + 2 * 3 + (big.config.size() - small.config.size()));
+    const test::MovieInfo m = test::ReadMovie(small.movie);
+    for (const auto& shape : Tags(m, 2, 0)) {
+        if (U16(small.movie, shape.body) >= 64) {
+            EXPECT_EQ(shape.length, 36u);
+        }
+    }
+    const auto& first = Tags(m, 21, 0).front();
+    const std::size_t shapeAt = first.body + first.length;
+    const ByteVector expected = {0xBF, 0x00, 0x24, 0x00, 0x00, 0x00, 0x40, 0x00, 0x70, 0x00, 0x0C, 0x80, 0x00, 0x00,
+                                 0x96, 0x00, 0x01, 0x41, 0x3F, 0x00, 0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00,
+                                 0x10, 0x13, 0xE0, 0xC8, 0x07, 0x8A, 0x58, 0x1E, 0x13, 0x80, 0x78, 0xDA, 0x80, 0x00};
+    EXPECT_EQ(ByteVector(small.movie.begin() + static_cast<long>(shapeAt),
+                         small.movie.begin() + static_cast<long>(shapeAt + expected.size())),
+              expected);
+}
