@@ -1,0 +1,166 @@
+// `slidewell convert` end to end: real decks through LibreOffice into
+// movies, pages and autorun files, the movies checked in Ruffle.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { spawn, spawnSync } from "node:child_process";
+import { parseSwf } from "swf-parser";
+import { startServer, startBrowser, Viewer, movieFolder, close, brightness } from "./harness.mjs";
+
+const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
+const slidewell = path.join(binaryDir, "cli", "slidewell");
+const fixtures = path.join(binaryDir, "tests", "player", "fixtures");
+const DECK = path.join(fixtures, "deck.ppt");
+const RED = 0xc00000, GREEN = 0x00a000, BLUE = 0x0000c0;
+let server, browser, work, runs = 0;
+
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+  work = fs.mkdtempSync(path.join(movieFolder(), "convert-"));
+});
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// A folder of its own for each run, with an empty settings store.
+function folder() {
+  const dir = path.join(work, `run${++runs}`);
+  fs.mkdirSync(path.join(dir, "config"), { recursive: true });
+  return dir;
+}
+
+function convert(dir, args) {
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
+  const r = spawnSync(slidewell, ["convert", "--set", "OpenDest=0", ...args], { env, encoding: "utf8" });
+  return { status: r.status, stderr: r.stderr };
+}
+
+const list = (dir) => fs.readdirSync(dir).filter((n) => n !== "config").sort();
+
+function spriteFrames(file) {
+  const movie = parseSwf(fs.readFileSync(file));
+  return movie.tags.filter((t) => t.tags).at(-1).frameCount;
+}
+
+test("one movie with help and end pages, notes slides and the deck's timings", async () => {
+  const dir = folder();
+  const out = path.join(dir, "out");
+  const r = convert(dir, ["--set", "InsHelp=1", "--set", "BlankEnd=1", "--set", "Notes=1", "-o", out, DECK]);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(list(out), ["deck.htm", "deck.swf"]);
+  assert.deepEqual(list(dir).filter((n) => n.endsWith("_zzz_")), [], "work folder removed");
+  // help, three slides, one notes slide, end
+  assert.equal(spriteFrames(path.join(out, "deck.swf")), 6);
+
+  fs.copyFileSync(path.join(out, "deck.swf"), path.join(movieFolder(), "e2e-single.swf"));
+  const v = await Viewer.open(browser, server, "e2e-single.swf");
+  const at = (s) => s.at(320, 300);
+  await v.until("help page first", (s) => brightness(s.at(20, 240)) > 200);
+  await v.focus();
+  const order = [["ArrowRight", RED], ["ArrowRight", GREEN], ["ArrowRight", null], ["ArrowRight", BLUE]];
+  for (const [key, colour] of order) {
+    await v.key(key);
+    if (colour) await v.until(`slide #${colour.toString(16)}`, (s) => close(at(s), colour, 40));
+    // The notes slide between green and blue is a light text slide.
+    else await v.until("notes slide", (s) => brightness(at(s)) > 200);
+  }
+  await v.key("End");
+  await v.until("blank end page last", (s) => brightness(at(s)) < 20 && brightness(s.at(20, 240)) < 20);
+
+  // Autoplay from the first slide takes the deck's own timings: red 1 s, green 2 s.
+  await v.key("Home");
+  await v.until("help page again", (s) => brightness(s.at(20, 240)) > 200);
+  await v.key("ArrowRight");
+  await v.until("red", (s) => close(at(s), RED, 40));
+  await v.key("p");
+  const t0 = Date.now();
+  await v.until("green under autoplay", (s) => close(at(s), GREEN, 40), 6000);
+  const t1 = Date.now();
+  await v.until("notes slide under autoplay", (s) => brightness(at(s)) > 200, 6000);
+  const t2 = Date.now();
+  assert.ok(t1 - t0 < 1900, `red held ${t1 - t0} ms of its 1 s`);
+  assert.ok(t2 - t1 >= 1400, `green held ${t2 - t1} ms of its 2 s`);
+  await v.close();
+});
+
+test("split with titles: movies and chained pages named after the slides, no autorun", () => {
+  const dir = folder();
+  const out = path.join(dir, "out");
+  const r = convert(dir, ["--split", "--set", "GenAutorun=1", "-o", out, DECK]);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(list(out), ["(untitled_1).htm", "(untitled_1).swf", "Intro_1.htm", "Intro_1.swf", "intro_2.htm",
+    "intro_2.swf"]);
+  const page = (n) => fs.readFileSync(path.join(out, n), "latin1");
+  assert.match(page("Intro_1.htm"), /<BODY>\r\n<a href="\(untitled_1\)\.htm">Next<\/a><p>\r\n/);
+  assert.match(page("(untitled_1).htm"), /<a href="Intro_1\.htm">Prev<\/a> <a href="intro_2\.htm">Next<\/a><p>/);
+  assert.match(page("intro_2.htm"), /<a href="\(untitled_1\)\.htm">Prev<\/a> <p>/);
+  for (const name of ["Intro_1", "(untitled_1)", "intro_2"]) assert.equal(spriteFrames(path.join(out, `${name}.swf`)), 1);
+});
+
+test("one movie with page and autorun at another frame size", () => {
+  const dir = folder();
+  const out = path.join(dir, "out");
+  const r = convert(dir, ["--set", "GenAutorun=1", "--width", "800", "--height", "600", "-o", out, DECK]);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(list(out), ["autorun.inf", "deck.htm", "deck.swf"]);
+  const page = fs.readFileSync(path.join(out, "deck.htm"), "latin1");
+  assert.match(page, /WIDTH="800" HEIGHT="600">\r\n <PARAM NAME=movie VALUE="deck.swf">/);
+  assert.match(page, /<EMBED src="deck.swf" quality=best WIDTH="800" HEIGHT="600"/);
+  assert.equal(fs.readFileSync(path.join(out, "autorun.inf"), "latin1"), '[autorun]\r\nShellExecute="deck.htm"');
+});
+
+test("a list runs bottom to top, skips a missing entry and stops at an engine error", () => {
+  const dir = folder();
+  const out = path.join(dir, "out");
+  const copies = ["one", "two", "three"].map((n) => {
+    const p = path.join(dir, `${n}.ppt`);
+    fs.copyFileSync(DECK, p);
+    return p;
+  });
+  const missing = path.join(dir, "gone.ppt");
+  let r = convert(dir, ["--set", "GenHTML=0", "-o", out, copies[0], missing, copies[1], copies[2]]);
+  assert.equal(r.status, 1, "a missing entry makes the run fail");
+  assert.match(r.stderr, new RegExp(`Source file ${missing} was not found, will be skipped!`));
+  assert.deepEqual(list(out), ["one.swf", "three.swf", "two.swf"]);
+  const loaded = [...r.stderr.matchAll(/Loading File: (\S+)/g)].map((m) => path.basename(m[1]));
+  assert.deepEqual(loaded, ["three.ppt", "two.ppt", "one.ppt"]);
+
+  // A file the engine cannot open ends the whole batch with its description.
+  const broken = path.join(dir, "broken.ppt");
+  fs.writeFileSync(broken, Buffer.alloc(4096, 0x5a));
+  const out2 = path.join(dir, "out2");
+  r = convert(dir, ["--set", "GenHTML=0", "-o", out2, copies[0], broken]);
+  assert.equal(r.status, 1);
+  assert.match(r.stderr, /LibreOffice could not open/);
+  assert.deepEqual(list(out2), [], "nothing after the engine error");
+});
+
+test("Ctrl-C ends the presentation in hand and the next one converts", async () => {
+  const dir = folder();
+  const out = path.join(dir, "out");
+  const decks = ["first", "second"].map((n) => {
+    const p = path.join(dir, `${n}.ppt`);
+    fs.copyFileSync(DECK, p);
+    return p;
+  });
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
+  // The list runs from its end: "second" first, interrupted while it loads.
+  const child = spawn(slidewell, ["convert", "--set", "OpenDest=0", "--set", "GenHTML=0", "-o", out, ...decks], { env });
+  let stderr = "";
+  let interrupted = false;
+  child.stderr.on("data", (d) => {
+    stderr += d;
+    if (!interrupted && stderr.includes("second.ppt")) {
+      interrupted = true;
+      child.kill("SIGINT");
+    }
+  });
+  const status = await new Promise((r) => child.on("exit", (code) => r(code)));
+  assert.equal(status, 1, stderr);
+  assert.match(stderr, /Cancelled\./);
+  assert.deepEqual(list(out), ["first.swf"]);
+  assert.match(stderr, /1 of 2 presentation\(s\) converted/);
+});
