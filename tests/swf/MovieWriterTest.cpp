@@ -232,3 +232,20 @@ TEST_F(MovieWriterTest, ExistingFileIsReplacedWhole)
     const std::string movie = Write();
     EXPECT_EQ(U32(movie, 4), movie.size());
 }
+
+TEST_F(MovieWriterTest, MoviesBeyondTheFormatsFieldsAreRefused)
+{
+    WriteFileBytes(writer.outputPath, "earlier movie");
+    const std::string a = Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp);
+    // A configuration text past the 16-bit constant pool length.
+    record.timings.assign(2000, 5);
+    writer.pictures = {a};
+    EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
+    // More slides than the sprite's 16-bit length can hold.
+    record.timings.clear();
+    writer.pictures.assign(7281, a);
+    EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Memory Overflow", "Memory Overflow"}));
+    EXPECT_EQ(ReadFileBytes(writer.outputPath), "earlier movie");
+    EXPECT_EQ(progress.steps, 0);
+}
