@@ -19,23 +19,9 @@ DECK="$WORK/bench30.ppt"
 mkdir -p "$WORK/config"
 export XDG_CONFIG_HOME="$WORK/config"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-run() { # name, command...
-  name="$1"; shift
-  : >"$WORK/times"; : >"$WORK/mems"
-  i=0
-  while [ "$i" -lt "$RUNS" ]; do
-    rm -rf "$WORK/profile" "$WORK/out"
-    /usr/bin/time -f "%e %M" -o "$WORK/one" "$@" >/dev/null 2>"$WORK/err" || { cat "$WORK/err"; exit 1; }
-    awk '{ print $1 }' "$WORK/one" >>"$WORK/times"
-    awk '{ print $2 }' "$WORK/one" >>"$WORK/mems"
-    i=$((i + 1))
-  done
-  t=$(median <"$WORK/times"); m=$(median <"$WORK/mems")
-  echo "$name $t $m" | awk '{ printf "%-16s %7.2f s  %6.0f ms per slide  peak %6.1f MB\n", $1, $2, $2 * 1000 / 30, $3 / 1024 }'
-}
+. bench/measure.sh
 
 echo "30 slides at 640 x 480, default settings, median of $RUNS runs"
-run slidewell "$SLIDEWELL" convert --set OpenDest=0 -o "$WORK/out" "$DECK"
-run soffice-pdf soffice "-env:UserInstallation=file://$WORK/profile" --headless --convert-to pdf --outdir "$WORK/out" "$DECK"
+BEFORE_EACH='rm -rf "$WORK/profile" "$WORK/out"'
+measure slidewell 30 slide "$SLIDEWELL" convert --set OpenDest=0 -o "$WORK/out" "$DECK"
+measure soffice-pdf 30 slide soffice "-env:UserInstallation=file://$WORK/profile" --headless --convert-to pdf --outdir "$WORK/out" "$DECK"
