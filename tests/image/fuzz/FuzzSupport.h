@@ -13,7 +13,7 @@ inline void LimitHeap()
 {
     static bool done = false;
     if (!done) {
-        RasterImage::SetAllocationLimit(std::size_t(64) << 20);
+        RasterImage::SetAllocationLimit(std::size_t(16) << 20);
         done = true;
     }
 }
@@ -21,7 +21,7 @@ inline void LimitHeap()
 // Runs what follows a successful load in a conversion, on a small frame.
 inline void PrepareLikeASlide(RasterImage& image)
 {
-    if (std::int64_t(image.Width()) * image.Height() > 4'000'000)
+    if (std::int64_t(image.Width()) * image.Height() > 1'000'000)
         return;
     if (!image.HasGreyPalette() && !image.RaiseBitDepth(24))
         return;
