@@ -6,7 +6,7 @@
 #
 # ours:        load BMP, area-average 960 x 720 to 640 x 480, JPEG quality 90
 # ImageMagick: convert (real binary, not a wrapper) resizing and writing JPEG
-# ours/encode: load and encode pictures already at 640 x 480
+# ours/encode: load and encode pictures already at 640 x 480 (one process, and one per picture)
 # cjpeg:       encode the same already-sized pictures (the floor for encoding)
 set -eu
 cd "$(dirname "$0")/.."
@@ -36,4 +36,6 @@ echo "$COUNT slide pictures, 960 x 720 -> 640 x 480, quality 90"
 run ours/prepare "$BENCH" prepare "$WORK/out" "$WORK"/slides/*.bmp
 run imagemagick/convert sh -c 'for f in "$@"; do "$0" "$f" -resize 640x480 -quality 90 "${f%.bmp}.im.jpg"; done' "$IM" "$WORK"/slides/*.bmp
 run ours/encode-sized "$BENCH" encode "$WORK/out" "$WORK"/sized/*.bmp
+# One process per picture, as cjpeg needs: both pay the start-up of a process.
+run ours/encode-per-process sh -c 'b="$0"; o="$1"; shift; for f in "$@"; do "$b" encode "$o" "$f"; done' "$BENCH" "$WORK/out" "$WORK"/sized/*.bmp
 run cjpeg/encode-sized sh -c 'for f in "$@"; do "$0" -quality 90 -outfile "${f%.bmp}.cj.jpg" "$f"; done' "$CJPEG" "$WORK"/sized/*.bmp

@@ -47,6 +47,18 @@ TEST(MemoryImageStream, ReadSeekAndHighWaterMark)
     EXPECT_FALSE(s.Seek(0, 3));
 }
 
+TEST(MemoryImageStream, FailedGrowthWritesNothingAndKeepsTheBlock)
+{
+    MemoryImageStream s = NewMemoryStream();
+    const std::uint8_t data[] = {1, 2, 3};
+    ASSERT_EQ(s.Write(data, 1, 3), 3u);
+    // No heap can hold this; the write reports 0 and the stream stays usable.
+    EXPECT_EQ(s.Write(data, 1, std::size_t(1) << 62), 0u);
+    EXPECT_EQ(s.Size(), 3);
+    EXPECT_EQ(s.Write(data, 1, 3), 3u);
+    EXPECT_EQ(s.Size(), 6);
+}
+
 TEST(MemoryImageStream, WithoutBufferEverythingFails)
 {
     MemoryImageStream s(nullptr, 0, false);
