@@ -191,8 +191,10 @@ std::vector<std::uint8_t> WithoutJfif(const std::vector<std::uint8_t>& jpeg)
     return out;
 }
 
-// An EXIF block (little- or big-endian TIFF) saying value/1 per unit.
-std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg, std::uint32_t value, int unit, bool bigEndian)
+// An EXIF block (little- or big-endian TIFF) saying value/1 per unit; the
+// unit is a short unless unitFormat names another TIFF type for unitBits.
+std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg, std::uint32_t value, int unit, bool bigEndian,
+                                   unsigned unitFormat = 3, std::uint32_t unitBits = 0)
 {
     Bytes tiff;
     auto u16 = [&](unsigned v) { bigEndian ? tiff.u8(v >> 8).u8(v) : tiff.u16(v); };
@@ -203,7 +205,11 @@ std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg, std::u
     u16(3);
     u16(282); u16(5); u32(1); u32(50);
     u16(283); u16(5); u32(1); u32(58);
-    u16(296); u16(3); u32(1); u16(static_cast<unsigned>(unit)); u16(0);
+    if (unitFormat == 3) {
+        u16(296); u16(3); u32(1); u16(static_cast<unsigned>(unit)); u16(0);
+    } else {
+        u16(296); u16(unitFormat); u32(1); u32(unitBits);
+    }
     u32(0);
     u32(value); u32(1);
     u32(value); u32(1);
@@ -232,6 +238,8 @@ TEST(JpegReader, ResolutionFromJfifAndExif)
         {"EXIF big-endian", WithExif(base, 300, 2, true), 300},
         {"EXIF per centimetre", WithExif(base, 118, 3, false), 299},
         {"no JFIF, no EXIF", WithoutJfif(base), 1},
+        {"EXIF unit not a number: no unit, resolution kept", WithExif(base, 300, 0, false, 11, 0x7FC00000), 96},
+        {"EXIF unit out of range", WithExif(base, 300, 0, false, 4, 0xFFFFFFFF), 96},
     };
     for (const Case& c : cases) {
         RasterImage image;
