@@ -47,8 +47,9 @@ protected:
         std::int32_t n = PrepareSlidePicture(slideImage, path, jpeg, settings, background, messages);
         if (n > 0) {
             EXPECT_NE(jpeg, nullptr);
-            if (decoded)
+            if (decoded) {
                 EXPECT_TRUE(test::Decode(*decoded, std::vector<std::uint8_t>(jpeg, jpeg + n), ImageFormat::Jpeg));
+            }
             jpegBytes.assign(jpeg, jpeg + n);
         } else {
             EXPECT_EQ(jpeg, nullptr);
