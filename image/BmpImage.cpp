@@ -114,6 +114,16 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         }
     }
 
+    // Bit-field masks follow the info header, before any gap up to the pixels.
+    std::uint32_t red = 0x7C00, green = 0x3E0, blue = 0x1F;
+    if (bitCount == 16 && compression == kBitfields) {
+        std::uint8_t masks[12] = {};
+        stream.Read(masks, 1, 12);
+        red = Le32(masks);
+        green = Le32(masks + 4);
+        blue = Le32(masks + 8);
+    }
+
     if (pixelOffset != 0)
         stream.Seek(p + static_cast<long>(pixelOffset), 0);
 
@@ -135,14 +145,6 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         ReadOrClear(stream, rows, header.biSizeImage);
         break;
     case 16: {
-        std::uint32_t red = 0x7C00, green = 0x3E0, blue = 0x1F;
-        if (compression == kBitfields) {
-            std::uint8_t masks[12] = {};
-            stream.Read(masks, 1, 12);
-            red = Le32(masks);
-            green = Le32(masks + 4);
-            blue = Le32(masks + 8);
-        }
         // 16-bit rows are never longer than the 24-bit rows they become.
         std::size_t stride16 = (std::size_t(Width()) + 1) / 2 * 4;
         ReadOrClear(stream, rows, stride16 * std::size_t(Height()));

@@ -387,7 +387,8 @@ bool ProcessDirectory(const ExifReader& r, std::size_t offset, int depth, JpegMa
             else if (tag == 283)
                 info.yResolution = static_cast<float>(r.Number(fmt, value));
             else {
-                switch (static_cast<int>(r.Number(fmt, value))) {
+                const double unit = r.Number(fmt, value);
+                switch (unit >= 1 && unit <= 5 ? static_cast<int>(unit) : 0) {
                 case 1:
                 case 2: info.resolutionUnit = 1.0f; break;
                 case 3: info.resolutionUnit = 0.3937008f; break;

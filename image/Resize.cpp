@@ -52,7 +52,8 @@ bool RasterImage::Resize(std::int32_t newWidth, std::int32_t newHeight, std::int
 // Every source pixel adds its channels to the output pixels its square
 // overlaps, weighted in thousandths of a pixel; A collects the output row
 // being built, B the next one. Sums are 64-bit: 32 bits overflow for large
-// reduction factors.
+// reduction factors. The column boundaries are the same in every row, so they
+// are worked out once.
 void RasterImage::FillAreaAverage(RasterImage& out) const
 {
     const std::int32_t w = Width(), h = Height();
@@ -66,75 +67,94 @@ void RasterImage::FillAreaAverage(RasterImage& out) const
     std::int64_t* B = bufB.data();
     const std::size_t lastK = 3 * std::size_t(nw); // A[k + 3 + i] stays inside for k < lastK
 
-    double ey = static_cast<double>(sy) - 1;
-    std::int32_t r = 0;
-    auto outRow = [&](std::int32_t row) { return out.Bits() + std::size_t(row) * out.rowStride; };
-
-    for (std::int32_t y = 0; y < h; ++y) {
-        const std::uint8_t* src = Bits() + std::size_t(y) * rowStride;
-        std::uint8_t* dst = r < nh ? outRow(r) : nullptr;
+    // Per source column: the accumulator index, and for a column that
+    // straddles a boundary its weight wx towards the next output pixel (-1: none).
+    struct Column {
+        std::uint32_t k;
+        std::int32_t wx;
+    };
+    std::vector<Column> columns(static_cast<std::size_t>(w));
+    {
         double ex = static_cast<double>(sx) - 1;
-        std::int32_t o = 0;
         std::size_t k = 0;
-        if (y < ey) {
-            for (std::int32_t x = 0; x < w; ++x, src += 3) {
-                if (x < ex) {
-                    A[k] += src[0] * 1000;
-                    A[k + 1] += src[1] * 1000;
-                    A[k + 2] += src[2] * 1000;
-                } else {
-                    const std::int64_t wx = static_cast<std::int64_t>((x - ex) * 1000);
-                    ex += sx;
-                    for (int i = 0; i < 3; ++i) {
-                        A[k + i] += src[i] * (1000 - wx);
-                        if (k < lastK)
-                            A[k + 3 + i] += src[i] * wx;
-                    }
-                    if (k < lastK) {
-                        ++o;
-                        k += 3;
-                    }
-                }
+        for (std::int32_t x = 0; x < w; ++x) {
+            if (x < ex) {
+                columns[x] = {static_cast<std::uint32_t>(k), -1};
+            } else {
+                columns[x] = {static_cast<std::uint32_t>(k), static_cast<std::int32_t>((x - ex) * 1000)};
+                ex += sx;
+                if (k < lastK)
+                    k += 3;
             }
-        } else {
-            const std::int64_t wy = static_cast<std::int64_t>((y - ey) * 1000);
-            for (std::int32_t x = 0; x < w; ++x, src += 3) {
-                if (x < ex) {
-                    for (int i = 0; i < 3; ++i) {
-                        A[k + i] += src[i] * (1000 - wy);
-                        B[k + i] += src[i] * wy;
-                    }
-                } else {
-                    const std::int64_t wx = static_cast<std::int64_t>((x - ex) * 1000);
-                    for (int i = 0; i < 3; ++i) {
-                        const std::int64_t c = src[i];
-                        A[k + i] += c * (1000 - wy) * (1000 - wx) / 1000;
-                        if (dst && o < nw)
-                            dst[o * 3 + i] = static_cast<std::uint8_t>(A[k + i] / S);
-                        B[k + i] += c * (1000 - wx) * wy / 1000;
-                        if (k < lastK) {
-                            A[k + 3 + i] += c * (1000 - wy) * wx / 1000;
-                            B[k + 3 + i] = c * wy * wx / 1000;
-                        }
-                    }
-                    ex += sx;
-                    if (k < lastK) {
-                        ++o;
-                        k += 3;
-                    }
-                }
-            }
-            if (dst && o < nw)
-                for (int i = 0; i < 3; ++i)
-                    dst[o * 3 + i] = static_cast<std::uint8_t>(A[k + i] / S);
-            ey += sy;
-            std::swap(A, B);
-            B[0] = B[1] = B[2] = 0;
-            ++r;
         }
     }
+
+    double ey = static_cast<double>(sy) - 1;
+    std::int32_t r = 0;
+    for (std::int32_t y = 0; y < h; ++y) {
+        const std::uint8_t* src = Bits() + std::size_t(y) * rowStride;
+        std::uint8_t* dst = r < nh ? out.Bits() + std::size_t(r) * out.rowStride : nullptr;
+        if (y < ey) {
+            for (std::int32_t x = 0; x < w; ++x, src += 3) {
+                const Column c = columns[x];
+                std::int64_t* a = A + c.k;
+                if (c.wx < 0) {
+                    a[0] += src[0] * 1000;
+                    a[1] += src[1] * 1000;
+                    a[2] += src[2] * 1000;
+                } else {
+                    for (int i = 0; i < 3; ++i) {
+                        a[i] += src[i] * (1000 - c.wx);
+                        if (c.k < lastK)
+                            a[3 + i] += src[i] * c.wx;
+                    }
+                }
+            }
+            continue;
+        }
+        // This source row straddles the boundary to the next output row.
+        const std::int64_t wy = static_cast<std::int64_t>((y - ey) * 1000);
+        std::size_t k = 0;
+        for (std::int32_t x = 0; x < w; ++x, src += 3) {
+            const Column c = columns[x];
+            k = c.k;
+            std::int64_t* a = A + k;
+            std::int64_t* b = B + k;
+            if (c.wx < 0) {
+                for (int i = 0; i < 3; ++i) {
+                    a[i] += src[i] * (1000 - wy);
+                    b[i] += src[i] * wy;
+                }
+            } else {
+                const std::int64_t wx = c.wx;
+                const std::int32_t o = static_cast<std::int32_t>(k / 3);
+                for (int i = 0; i < 3; ++i) {
+                    const std::int64_t v = src[i];
+                    a[i] += v * (1000 - wy) * (1000 - wx) / 1000;
+                    if (dst && o < nw)
+                        dst[o * 3 + i] = static_cast<std::uint8_t>(a[i] / S);
+                    b[i] += v * (1000 - wx) * wy / 1000;
+                    if (k < lastK) {
+                        a[3 + i] += v * (1000 - wy) * wx / 1000;
+                        b[3 + i] = v * wy * wx / 1000;
+                    }
+                }
+                if (k < lastK)
+                    k += 3;
+            }
+        }
+        // The last pixel of the row, when its boundary lay beyond the last source pixel.
+        const std::int32_t o = static_cast<std::int32_t>(k / 3);
+        if (dst && o < nw)
+            for (int i = 0; i < 3; ++i)
+                dst[o * 3 + i] = static_cast<std::uint8_t>(A[k + i] / S);
+        ey += sy;
+        std::swap(A, B);
+        B[0] = B[1] = B[2] = 0;
+        ++r;
+    }
     if (r < nh) {
-        std::uint8_t* dst = outRow(r);
+        std::uint8_t* dst = out.Bits() + std::size_t(r) * out.rowStride;
         for (std::size_t j = 0; j < 3 * std::size_t(nw); ++j)
             dst[j] = static_cast<std::uint8_t>(A[j] / S);
     }

@@ -92,6 +92,22 @@ TEST(MetafileSize, FollowsTheBoundingBoxAndTheScreenResolution)
     MetafileImage::SetScreenDpi(96);
 }
 
+TEST(MetafileSize, ForcedSizeReplacesTheFilesAndIsStillClamped)
+{
+    const auto bytes = PlaceableWmf(5760, 4320, 576);
+    struct Case {
+        std::int32_t forcedWidth, forcedHeight;
+        int width, height;
+    } cases[] = {{320, 0, 320, 720}, {0, 100, 960, 100}, {9000, 300, 4000, 133}};
+    for (const Case& c : cases) {
+        ReadOnlyMemoryStream stream(bytes.data(), bytes.size());
+        MetafileImage image;
+        ASSERT_TRUE(image.DecodeMetafile(stream, c.forcedWidth, c.forcedHeight));
+        EXPECT_EQ(image.Width(), c.width);
+        EXPECT_EQ(image.Height(), c.height);
+    }
+}
+
 TEST(MetafileSize, EmptyPictureIsRefused)
 {
     RasterImage image;

@@ -1,0 +1,56 @@
+#!/bin/sh
+# Builds the image fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a given time, one after the
+# other, starting from the seed inputs of the normal build.
+#
+#   tools/fuzz.sh [seconds per target] [target ...]     targets: bmp jpeg metafile
+#
+# Findings (crashes, leaks, timeouts) land in $OUT/artifacts/<target>/; the
+# growing corpus stays in $OUT/corpus/<target>/ for the next run.
+set -eu
+cd "$(dirname "$0")/.."
+EACH="${1:-60}"
+[ $# -gt 0 ] && shift
+TARGETS="${*:-bmp jpeg metafile}"
+BUILD="${SLIDEWELL_BUILD_DIR:-build}"
+OUT="${SLIDEWELL_FUZZ_DIR:-build-fuzz}"
+
+# The seeds are written by the normal build.
+if [ ! -d "$BUILD" ]; then tools/build.sh; fi
+cmake --build "$BUILD" --target slidewell_fuzz_seeds -j2 >/dev/null
+SEEDS="$BUILD/tests/image/fuzz-seeds"
+
+CXX="${CXX_FUZZ:-clang++}"
+COMMON="-std=c++20 -g -O1 -fno-omit-frame-pointer -I. $(pkg-config --cflags cairo)"
+SAN="address,undefined"
+mkdir -p "$OUT/obj"
+objs=""
+for src in image/RasterImage.cpp image/ImageStream.cpp image/ImageCodecs.cpp image/BmpImage.cpp \
+           image/JpegImage.cpp image/MetafileImage.cpp image/MetafilePlayer.cpp image/Resize.cpp image/Canvas.cpp; do
+  obj="$OUT/obj/$(basename "$src" .cpp).o"
+  nice -n 10 $CXX $COMMON -fsanitize=fuzzer-no-link,$SAN -fno-sanitize-recover=undefined -c "$src" -o "$obj"
+  objs="$objs $obj"
+done
+
+status=0
+for t in $TARGETS; do
+  case "$t" in
+    bmp) src=tests/image/fuzz/BmpFuzz.cpp ;;
+    jpeg) src=tests/image/fuzz/JpegFuzz.cpp ;;
+    metafile) src=tests/image/fuzz/MetafileFuzz.cpp ;;
+    *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
+  esac
+  bin="$OUT/fuzz_$t"
+  nice -n 10 $CXX $COMMON -fsanitize=fuzzer,$SAN -fno-sanitize-recover=undefined "$src" $objs \
+    -ljpeg $(pkg-config --libs cairo) -o "$bin"
+  mkdir -p "$OUT/corpus/$t" "$OUT/artifacts/$t"
+  cp -n "$SEEDS/$t"/* "$OUT/corpus/$t/" 2>/dev/null || true
+  echo "fuzz: $t for ${EACH}s (log $OUT/$t.log)"
+  if ! UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tests/image/fuzz/lsan.supp nice -n 10 "$bin" -max_total_time="$EACH" -timeout=20 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t/" "$OUT/corpus/$t" >"$OUT/$t.log" 2>&1; then
+    echo "fuzz: $t found something, see $OUT/$t.log" >&2
+    status=1
+  fi
+  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|cov: .*ft:" "$OUT/$t.log" | tail -3
+done
+exit $status
