@@ -51,20 +51,42 @@ bool RasterImage::Resize(std::int32_t newWidth, std::int32_t newHeight, std::int
 
 // Every source pixel adds its channels to the output pixels its square
 // overlaps, weighted in thousandths of a pixel; A collects the output row
-// being built, B the next one. Sums are 64-bit: 32 bits overflow for large
-// reduction factors. The column boundaries are the same in every row, so they
-// are worked out once.
-void RasterImage::FillAreaAverage(RasterImage& out) const
+// being built, B the next one. All terms are non-negative; the sums are
+// unsigned 32-bit where they cannot overflow, which is quicker, and 64-bit
+// for large reduction factors. The column boundaries are the same in every
+// row, so they are worked out once.
+namespace {
+
+// n / d truncated, exactly: the quotient through the reciprocal, put right
+// where rounding left it one off. Quicker than a division per channel.
+template <class Acc>
+struct AreaDivider {
+    explicit AreaDivider(Acc divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
+    std::uint8_t operator()(Acc n) const
+    {
+        Acc q = static_cast<Acc>(static_cast<double>(n) * inverse);
+        if (q * d > n)
+            --q;
+        else if ((q + 1) * d <= n)
+            ++q;
+        return static_cast<std::uint8_t>(q);
+    }
+    Acc d;
+    double inverse;
+};
+
+template <class Acc>
+void AreaAverage(const RasterImage& self, RasterImage& out)
 {
-    const std::int32_t w = Width(), h = Height();
+    const std::int32_t w = self.Width(), h = self.Height();
     const std::int32_t nw = out.Width(), nh = out.Height();
     const float sx = static_cast<float>(w) / static_cast<float>(nw);
     const float sy = static_cast<float>(h) / static_cast<float>(nh);
-    const std::int64_t S = static_cast<std::int64_t>(sx * sy * 1000);
+    const AreaDivider<Acc> perArea(static_cast<Acc>(sx * sy * 1000));
     const std::size_t entries = 3 * (std::size_t(nw) + 1);
-    std::vector<std::int64_t> bufA(entries, 0), bufB(entries, 0);
-    std::int64_t* A = bufA.data();
-    std::int64_t* B = bufB.data();
+    std::vector<Acc> bufA(entries, 0), bufB(entries, 0);
+    Acc* A = bufA.data();
+    Acc* B = bufB.data();
     const std::size_t lastK = 3 * std::size_t(nw); // A[k + 3 + i] stays inside for k < lastK
 
     // Per source column: the accumulator index, and for a column that
@@ -92,12 +114,12 @@ void RasterImage::FillAreaAverage(RasterImage& out) const
     double ey = static_cast<double>(sy) - 1;
     std::int32_t r = 0;
     for (std::int32_t y = 0; y < h; ++y) {
-        const std::uint8_t* src = Bits() + std::size_t(y) * rowStride;
+        const std::uint8_t* src = self.Bits() + std::size_t(y) * self.rowStride;
         std::uint8_t* dst = r < nh ? out.Bits() + std::size_t(r) * out.rowStride : nullptr;
         if (y < ey) {
             for (std::int32_t x = 0; x < w; ++x, src += 3) {
                 const Column c = columns[x];
-                std::int64_t* a = A + c.k;
+                Acc* a = A + c.k;
                 if (c.wx < 0) {
                     a[0] += src[0] * 1000;
                     a[1] += src[1] * 1000;
@@ -113,41 +135,45 @@ void RasterImage::FillAreaAverage(RasterImage& out) const
             continue;
         }
         // This source row straddles the boundary to the next output row.
-        const std::int64_t wy = static_cast<std::int64_t>((y - ey) * 1000);
+        const Acc wy = static_cast<Acc>((y - ey) * 1000);
         std::size_t k = 0;
         for (std::int32_t x = 0; x < w; ++x, src += 3) {
             const Column c = columns[x];
             k = c.k;
-            std::int64_t* a = A + k;
-            std::int64_t* b = B + k;
+            Acc* a = A + k;
+            Acc* b = B + k;
             if (c.wx < 0) {
                 for (int i = 0; i < 3; ++i) {
                     a[i] += src[i] * (1000 - wy);
                     b[i] += src[i] * wy;
                 }
             } else {
-                const std::int64_t wx = c.wx;
+                // A corner: the pixel's weight splits four ways.
+                const Acc wx = c.wx;
+                const Acc here = (1000 - wy) * (1000 - wx), below = (1000 - wx) * wy;
+                const Acc right = (1000 - wy) * wx, belowRight = wy * wx;
                 const std::int32_t o = static_cast<std::int32_t>(k / 3);
                 for (int i = 0; i < 3; ++i) {
-                    const std::int64_t v = src[i];
-                    a[i] += v * (1000 - wy) * (1000 - wx) / 1000;
-                    if (dst && o < nw)
-                        dst[o * 3 + i] = static_cast<std::uint8_t>(a[i] / S);
-                    b[i] += v * (1000 - wx) * wy / 1000;
-                    if (k < lastK) {
-                        a[3 + i] += v * (1000 - wy) * wx / 1000;
-                        b[3 + i] = v * wy * wx / 1000;
-                    }
+                    a[i] += src[i] * here / 1000;
+                    b[i] += src[i] * below / 1000;
                 }
-                if (k < lastK)
+                if (dst && o < nw)
+                    for (int i = 0; i < 3; ++i)
+                        dst[o * 3 + i] = perArea(a[i]);
+                if (k < lastK) {
+                    for (int i = 0; i < 3; ++i) {
+                        a[3 + i] += src[i] * right / 1000;
+                        b[3 + i] = src[i] * belowRight / 1000;
+                    }
                     k += 3;
+                }
             }
         }
         // The last pixel of the row, when its boundary lay beyond the last source pixel.
         const std::int32_t o = static_cast<std::int32_t>(k / 3);
         if (dst && o < nw)
             for (int i = 0; i < 3; ++i)
-                dst[o * 3 + i] = static_cast<std::uint8_t>(A[k + i] / S);
+                dst[o * 3 + i] = perArea(A[k + i]);
         ey += sy;
         std::swap(A, B);
         B[0] = B[1] = B[2] = 0;
@@ -156,8 +182,21 @@ void RasterImage::FillAreaAverage(RasterImage& out) const
     if (r < nh) {
         std::uint8_t* dst = out.Bits() + std::size_t(r) * out.rowStride;
         for (std::size_t j = 0; j < 3 * std::size_t(nw); ++j)
-            dst[j] = static_cast<std::uint8_t>(A[j] / S);
+            dst[j] = perArea(A[j]);
     }
+}
+
+} // namespace
+
+void RasterImage::FillAreaAverage(RasterImage& out) const
+{
+    // The largest sum is a whole output pixel's, 255 per channel times its
+    // area in thousandths; a corner term alone reaches 255 * 10^6.
+    const double area = static_cast<double>(Width()) / out.Width() * Height() / out.Height() * 1000;
+    if (255.0 * (area + 2000) < 4.0e9)
+        AreaAverage<std::uint32_t>(*this, out);
+    else
+        AreaAverage<std::uint64_t>(*this, out);
 }
 
 void RasterImage::FillBilinear(RasterImage& out, float sx, float sy) const
