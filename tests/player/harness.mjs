@@ -66,7 +66,7 @@ function page(movie, width, height) {
   return `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}
 ruffle-player{display:block}</style>
 <script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
-  letterbox: "off", warnOnUnsupportedContent: false, contextMenu: "off", polyfills: false,
+  letterbox: "off", warnOnUnsupportedContent: false, polyfills: false,
   publicPath: "/ruffle/", logLevel: "error" } };</script>
 <script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
   const player = window.RufflePlayer.newest().createPlayer();
@@ -190,6 +190,15 @@ export class Viewer {
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
       if (!area) await sleep(50);
     }
+  }
+
+  // The entries of the player's context menu, opened by a right click.
+  async contextMenu(x, y) {
+    await this.page.mouse.click(x, y, { button: "right" });
+    const items = await this.page.evaluate(() =>
+      [...window.player.shadowRoot.querySelectorAll("#context-menu .menu-item")].map((e) => e.textContent.trim()));
+    await this.page.keyboard.press("Escape");
+    return items;
   }
 
   // Lets a few frames (15 per second) pass.
