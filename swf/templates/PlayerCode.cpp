@@ -126,7 +126,7 @@ void StopAutoplay(ActionAssembler& a)
     GotoAndStop(a, PanelChild("panelAuto_mc"), I(1));
 }
 
-Expr Among(const Expr& code, std::initializer_list<std::int32_t> values)
+Expr Among(const Expr& code, const std::vector<std::int32_t>& values)
 {
     Expr e;
     for (std::int32_t v : values) {
@@ -274,23 +274,16 @@ Bytes FrameFourActions()
                    When(a, Eq(Var("autoplayStatus"), I(1)), StopAutoplay, StartAutoplay);
                });
                When(a, Eq(Var("autoplayStatus"), I(0)), [](ActionAssembler& a) {
-                   const Expr code = Var("code");
-                   When(
-                       a, Among(code, {32, 13, 108, 39}), [](ActionAssembler& a) { Run(a, "updateFrame", {I(1)}); },
-                       [code](ActionAssembler& a) {
-                           When(
-                               a, Among(code, {8, 37}), [](ActionAssembler& a) { Run(a, "updateFrame", {I(-1)}); },
-                               [code](ActionAssembler& a) {
-                                   When(
-                                       a, Among(code, {36, 33, 38}),
-                                       [](ActionAssembler& a) { Run(a, "updateFrame", {Sub(I(1), Current())}); },
-                                       [code](ActionAssembler& a) {
-                                           When(a, Among(code, {35, 34, 40}), [](ActionAssembler& a) {
-                                               Run(a, "updateFrame", {Sub(Total(), Current())});
-                                           });
-                                       });
-                               });
-                       });
+                   // The key groups are disjoint, so at most one of them acts.
+                   const std::pair<std::vector<std::int32_t>, Expr> keys[] = {
+                       {{32, 13, 108, 39}, I(1)},                 // Space, Enter, 108, Right
+                       {{8, 37}, I(-1)},                          // Backspace, Left
+                       {{36, 33, 38}, Sub(I(1), Current())},      // Home, Page Up, Up: first slide
+                       {{35, 34, 40}, Sub(Total(), Current())},   // End, Page Down, Down: last slide
+                   };
+                   for (const auto& [codes, inc] : keys) {
+                       When(a, Among(Var("code"), codes), [inc](ActionAssembler& a) { Run(a, "updateFrame", {inc}); });
+                   }
                });
            }));
     Do(a, Method(Var("Key"), "addListener", {Var("keyListener")}));

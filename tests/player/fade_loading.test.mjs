@@ -1,7 +1,7 @@
 // The cross-fade between slides and the loading bar of a large movie.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, Viewer, makeMovie, close, sleep } from "./harness.mjs";
+import { startServer, startBrowser, Viewer, makeMovie, close } from "./harness.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
 let server, browser;
@@ -18,38 +18,30 @@ after(async () => {
 const CENTRE = [320, 200];
 
 test("the old slide fades out over the new one, and a request during the fade is dropped", async () => {
-  const v = await Viewer.open(browser, server, makeMovie([RED, GREEN, BLUE], { ShowNav: 1, Fade: 1 }));
-  await v.until("first slide", (s) => close(s.at(...CENTRE), RED));
+  // The page's clock is frozen and moved on one frame (1/15 s) at a time.
+  const v = await Viewer.open(browser, server, makeMovie([RED, GREEN, BLUE], { ShowNav: 1, Fade: 1 }), 640, 480,
+    undefined, true);
+  await v.stepUntil("first slide", (s) => close(s.at(...CENTRE), RED));
   await v.focus();
-  // Both slides show through each other for a few frames, then only the new
-  // one. Six frames pass quickly, so a small part of the stage is watched,
-  // over a few changes back and forth.
-  const spot = { x: 316, y: 196, width: 8, height: 8 };
-  let mixed = 0;
-  for (const [key, colour] of [["ArrowRight", GREEN], ["ArrowLeft", RED], ["ArrowRight", GREEN], ["ArrowLeft", RED]]) {
-    await v.key(key);
-    await v.until(`${key}: the new slide alone`, (s) => {
-      const [r, g] = s.at(...CENTRE);
-      if (r > 40 && g > 40) mixed++;
-      return close(s.at(...CENTRE), colour);
-    }, 3000, spot);
-    if (mixed > 0) break;
-    await v.settle(300);
+  await v.key("ArrowRight");
+  const frames = [];
+  for (let i = 0; i < 10; i++) {
+    await v.advance(67);
+    frames.push((await v.shot()).at(...CENTRE));
   }
-  assert.ok(mixed > 0, "no frame showed both slides");
-  if (close((await v.shot()).at(...CENTRE), RED)) {
-    await v.key("ArrowRight");
-    await v.until("second slide", (s) => close(s.at(...CENTRE), GREEN), 3000);
-  }
-  await v.settle(300);
+  // Both slides show through each other for a few frames, then only the new one.
+  const mixed = frames.slice(0, 7).filter(([r, g]) => r > 40 && g > 40);
+  assert.ok(mixed.length >= 2, `frames after the change: ${JSON.stringify(frames)}`);
+  assert.ok(close(frames[9], GREEN), "the old slide is gone after about half a second");
 
-  // Two presses in a row: the second arrives during the fade and is dropped.
+  // Two presses at once: the second arrives during the fade and is dropped.
   await v.key("ArrowRight");
   await v.key("ArrowRight");
-  await v.settle(1000);
+  await v.stepUntil("third slide", (s) => close(s.at(...CENTRE), BLUE), 1000);
+  await v.advance(1000);
   assert.ok(close((await v.shot()).at(...CENTRE), BLUE), "one step only");
   await v.key("ArrowLeft");
-  await v.until("back with a fade", (s) => close(s.at(...CENTRE), GREEN), 3000);
+  await v.stepUntil("back with a fade", (s) => close(s.at(...CENTRE), GREEN), 1000);
   await v.close();
 });
 

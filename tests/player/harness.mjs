@@ -66,7 +66,7 @@ function page(movie, width, height) {
   return `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}
 ruffle-player{display:block}</style>
 <script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
-  letterbox: "off", warnOnUnsupportedContent: false, contextMenu: "off", polyfills: false,
+  letterbox: "off", warnOnUnsupportedContent: false, polyfills: false,
   publicPath: "/ruffle/", logLevel: "error" } };</script>
 <script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
   const player = window.RufflePlayer.newest().createPlayer();
@@ -103,21 +103,22 @@ export async function startServer() {
   return server;
 }
 
+// Chromium with a fresh profile (Playwright makes a new --user-data-dir for
+// every launch); each viewer gets a context of its own, so a frozen clock
+// stays with its page.
 export async function startBrowser() {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "slidewell-chromium-"));
-  const context = await chromium.launchPersistentContext(userDataDir, {
+  const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    viewport: { width: 1024, height: 768 },
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });
   return {
-    context,
-    async close() {
-      await context.close();
-      fs.rmSync(userDataDir, { recursive: true, force: true });
+    async newPage() {
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+      return context.newPage();
     },
+    close: () => browser.close(),
   };
 }
 
@@ -129,16 +130,38 @@ export class Viewer {
   }
 
   // Opens the movie in a player of the movie's size, or of `player` size.
-  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }) {
-    const page = await browser.context.newPage();
+  // With `frozen` the page's clock is ours and moves only by advance(), so
+  // that timings are exact however busy the machine is.
+  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }, frozen = false) {
+    const page = await browser.newPage();
+    if (frozen) {
+      await page.clock.install({ time: 1e12 });
+      await page.clock.pauseAt(1e12 + 1000);
+    }
     const port = server.address().port;
     const q = new URLSearchParams({ movie, w: player.width, h: player.height });
     await page.goto(`http://127.0.0.1:${port}/page?${q}`);
     return new Viewer(page, player.width, player.height);
   }
 
+  // Moves the frozen clock on, then gives the browser a moment to show the frame.
+  async advance(ms) {
+    await this.page.clock.runFor(ms);
+    await sleep(60);
+  }
+
+  // Advances the frozen clock in steps until check(sampler) holds; returns
+  // the clock time that took.
+  async stepUntil(what, check, maxMs = 8000, step = 100, area = undefined) {
+    for (let t = 0; ; t += step) {
+      if (check(await this.shot(area))) return t;
+      if (t >= maxMs) throw new Error(`no ${what} within ${maxMs} ms of player time`);
+      await this.advance(step);
+    }
+  }
+
   async close() {
-    await this.page.close();
+    await this.page.context().close();
   }
 
   // One screenshot of the stage (or of a part of it, which is quicker) as
@@ -167,6 +190,15 @@ export class Viewer {
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
       if (!area) await sleep(50);
     }
+  }
+
+  // The entries of the player's context menu, opened by a right click.
+  async contextMenu(x, y) {
+    await this.page.mouse.click(x, y, { button: "right" });
+    const items = await this.page.evaluate(() =>
+      [...window.player.shadowRoot.querySelectorAll("#context-menu .menu-item")].map((e) => e.textContent.trim()));
+    await this.page.keyboard.press("Escape");
+    return items;
   }
 
   // Lets a few frames (15 per second) pass.

@@ -155,3 +155,19 @@ test("stage options: centred at pixel size, scaled to fit, or pinned top left", 
     await v.close();
   }
 });
+
+test("showMenu false reduces the player's context menu", async () => {
+  const entries = {};
+  for (const noPrint of [0, 1]) {
+    const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, NoPrint: noPrint }));
+    await expectSlide(v, RED, "start");
+    await v.prime();
+    entries[noPrint] = await v.contextMenu(320, 200);
+    await v.close();
+  }
+  // The movie's own entries (Play, Rewind, Forward, Back, Quality) go; the
+  // player's own stay. Ruffle has no Print entry to lose.
+  assert.ok(entries[0].includes("Rewind") && entries[0].includes("Back"), JSON.stringify(entries[0]));
+  assert.ok(!entries[1].includes("Rewind") && !entries[1].includes("Play"), JSON.stringify(entries[1]));
+  assert.ok(entries[1].length > 0 && entries[1].length < entries[0].length);
+});
