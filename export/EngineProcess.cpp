@@ -215,7 +215,7 @@ void EngineProcess::Disarm()
 
 bool EngineProcess::TimedOut() const
 {
-    std::lock_guard lock(const_cast<std::mutex&>(mutex_));
+    std::lock_guard lock(mutex_);
     return timedOut_;
 }
 

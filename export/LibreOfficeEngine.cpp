@@ -23,6 +23,7 @@
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -152,6 +153,11 @@ struct Session {
         } disarm{*process};
         try {
             return f();
+        } catch (const css::lang::DisposedException& e) {
+            // The bridge went down: give the engine a moment to be seen gone.
+            for (int i = 0; i < 100 && !process->HasExited(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            throw EngineError(Describe(e));
         } catch (const css::uno::Exception& e) {
             throw EngineError(Describe(e));
         }
@@ -241,7 +247,19 @@ public:
             props->setPropertyValue("TextMinimumFrameHeight", Any(sal_Int32(0)));
             props->setPropertyValue("TextMaximumFrameHeight", Any(sal_Int32(1000000)));
             props->setPropertyValue("TextAutoGrowHeight", Any(true));
-            const sal_Int32 needed = shape_->getSize().Height;
+            // Seen once under load: a first reading taken before the shape
+            // had grown. A reading only counts when the next one agrees.
+            auto grown = [&] {
+                shape_->setSize(css::awt::Size(size.Width, 1));
+                return shape_->getSize().Height;
+            };
+            sal_Int32 needed = grown();
+            for (int i = 0; i < 3; ++i) {
+                const sal_Int32 again = grown();
+                if (again == needed)
+                    break;
+                needed = again;
+            }
             for (std::size_t i = 0; i < values.size(); ++i)
                 props->setPropertyValue(OUString::createFromAscii(saved[i]), values[i]);
             shape_->setSize(size);
