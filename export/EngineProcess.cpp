@@ -269,7 +269,7 @@ void EngineProcess::KillGroup()
     if (!reaped_) {
         KillEngine();
         // The launcher ends once its engine is gone.
-        for (int i = 0; i < 100 && !reaped_; ++i) {
+        for (int i = 0; i < 500 && !reaped_; ++i) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;

@@ -770,40 +770,38 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
         return nullptr;
 
     // A first start makes the profile and may restart itself, so the pipe
-    // can take several seconds to appear.
+    // can take several seconds to appear, and a first connection may drop.
     EngineProcess& process = *session->process;
     const auto until = std::chrono::steady_clock::now() + options_.startLimit;
     auto pause = std::chrono::milliseconds(50);
+    Reference<css::bridge::XUnoUrlResolver> resolver;
     try {
-        Reference<css::bridge::XUnoUrlResolver> resolver(
-            local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
-            UNO_QUERY_THROW);
-        const OUString url = FromUtf8(process.ConnectionUrl());
-        while (!session->remote.is()) {
-            if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
-                failureCode = kEngineNotAnswering;
-                session->Shutdown(std::chrono::milliseconds(0));
-                return nullptr;
-            }
-            try {
-                process.Arm(options_.startLimit);
-                Reference<css::uno::XInterface> remote = resolver->resolve(url);
-                process.Disarm();
-                session->remote.set(remote, UNO_QUERY_THROW);
-            } catch (const css::connection::NoConnectException&) {
-                process.Disarm();
-                std::this_thread::sleep_for(pause);
-                pause = std::min(pause * 2, std::chrono::milliseconds(250));
-            }
-        }
-        process.Arm(options_.startLimit);
-        session->desktop.set(session->Create("com.sun.star.frame.Desktop"), UNO_QUERY_THROW);
-        process.Disarm();
+        resolver.set(local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
+                     UNO_QUERY_THROW);
     } catch (const css::uno::Exception&) {
-        process.Disarm();
-        failureCode = kEngineNotAnswering;
+        failureCode = kRuntimeMissing;
         session->Shutdown(std::chrono::milliseconds(0));
         return nullptr;
+    }
+    const OUString url = FromUtf8(process.ConnectionUrl());
+    while (!session->desktop.is()) {
+        if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
+            failureCode = kEngineNotAnswering;
+            session->Shutdown(std::chrono::milliseconds(0));
+            return nullptr;
+        }
+        try {
+            process.Arm(options_.startLimit);
+            session->remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+            session->desktop.set(session->Create("com.sun.star.frame.Desktop"), UNO_QUERY_THROW);
+            process.Disarm();
+        } catch (const css::uno::Exception&) {
+            process.Disarm();
+            session->desktop.clear();
+            session->remote.clear();
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(250));
+        }
     }
     return std::make_unique<ApplicationImpl>(session);
 }

@@ -1,4 +1,5 @@
 #include "export/EngineError.h"
+#include "export/EngineProcess.h"
 #include "export/LibreOfficeEngine.h"
 #include "tests/export/EngineTestSupport.h"
 #include "tests/export/PictureFiles.h"
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace slidewell;
 using namespace slidewell::engine;
@@ -35,6 +37,17 @@ std::unique_ptr<Shape> NotesBody(Slide& slide)
             return shape;
     }
     return nullptr;
+}
+
+bool AllStopped(const std::vector<pid_t>& pids)
+{
+    for (pid_t pid : pids) {
+        const std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'T')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -181,6 +194,13 @@ TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
     ASSERT_TRUE(app);
     const pid_t pid = EngineProcessId(*app);
     ASSERT_EQ(::kill(-pid, SIGSTOP), 0);
+    // A stop lands a moment after it is sent; wait until the engine is held.
+    std::vector<pid_t> group = engine::GroupMembers(pid);
+    ASSERT_FALSE(group.empty());
+    group.push_back(pid);
+    for (int i = 0; i < 250 && !AllStopped(group); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(AllStopped(group));
     try {
         app->Version();
         ADD_FAILURE() << "a stopped engine answered";
