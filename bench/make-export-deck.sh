@@ -6,6 +6,7 @@
 #
 # Then, side by side (the second is the engine's floor: start-up and rendering):
 #   build/bench/export_bench OUTDIR/bench30.ppt 640 480
+#   build/bench/export_bench --startup OUTDIR/bench30.ppt 640 480   (time per slide)
 #   soffice --headless --convert-to pdf --outdir OUTDIR OUTDIR/bench30.ppt
 set -eu
 out="$1"

@@ -119,10 +119,12 @@ struct Session {
     Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop> desktop;
     std::vector<Reference<css::util::XCloseable>> documents;
+    Reference<css::document::XExporter> exporter;
 
     ~Session()
     {
         // Proxies go before the process they talk to.
+        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -189,6 +191,7 @@ struct Session {
                 terminated = true;
             }
         }
+        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -500,14 +503,17 @@ void RenderPage(Session& s, const Reference<css::drawing::XDrawPage>& page, cons
         Property("PixelHeight", Any(height)),
         // Colour even for a page that happens to be grey only.
         Property("ColorMode", Any(sal_Int32(0))),
+        // The PNG is read back at once; packing it hard buys nothing.
+        Property("Compression", Any(sal_Int32(1))),
     });
     auto args = SequenceOf<css::beans::PropertyValue>({
         Property("URL", Any(url)),
         Property("MediaType", Any(OUString::createFromAscii(mediaType))),
         Property("FilterData", Any(filterData)),
     });
-    Reference<css::document::XExporter> exporter(s.Create("com.sun.star.drawing.GraphicExportFilter"),
-                                                 UNO_QUERY_THROW);
+    if (!s.exporter.is())
+        s.exporter.set(s.Create("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
+    const Reference<css::document::XExporter>& exporter = s.exporter;
     exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
     if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(args))
         throw EngineError("LibreOffice could not export the slide to " + path + ".");
