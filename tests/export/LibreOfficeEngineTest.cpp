@@ -159,6 +159,7 @@ TEST_F(LibreOfficeEngine, MembersTheExporterReliesOn)
     EXPECT_FALSE(ProcessGroupAlive(pid));
 }
 
+// Not a presentation, damaged, behind a password, missing: an error, never a hang.
 TEST_F(LibreOfficeEngine, FilesItCannotOpenRaiseItsError)
 {
     const std::string text = dir / "notes.ppt";
@@ -173,7 +174,8 @@ TEST_F(LibreOfficeEngine, FilesItCannotOpenRaiseItsError)
     std::uint32_t code = 0;
     auto app = factory.CreateApplication(code);
     ASSERT_TRUE(app);
-    for (const std::string& path : {text, damaged, dir / "missing.ppt"}) {
+    const std::string protectedDeck = std::string(SLIDEWELL_EXPORT_FIXTURES) + "/protected.odp";
+    for (const std::string& path : {text, damaged, protectedDeck, dir / "missing.ppt"}) {
         try {
             app->Presentations()->Open(path, 0, 0, 0);
             ADD_FAILURE() << path << " opened";
