@@ -1,7 +1,10 @@
 // Exports one deck through LibreOffice as a conversion would (pictures of
-// the frame size, titles and timings) and prints the time per slide.
+// the frame size, titles and timings) and prints the time it took.
 //
-//   export_bench DECK.ppt [WIDTH HEIGHT]
+//   export_bench [--startup] DECK.ppt [WIDTH HEIGHT]
+//
+// --startup first times an engine start and quit alone, so that the time per
+// slide beyond them can be told.
 
 #include "app/MessageSink.h"
 #include "app/ProgressSink.h"
@@ -42,8 +45,13 @@ public:
 
 int main(int argc, char** argv)
 {
+    const bool startup = argc > 1 && std::string(argv[1]) == "--startup";
+    if (startup) {
+        --argc;
+        ++argv;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s DECK.ppt [WIDTH HEIGHT]\n", argv[0]);
+        std::fprintf(stderr, "usage: export_bench [--startup] DECK.ppt [WIDTH HEIGHT]\n");
         return 2;
     }
     slidewell::ConversionSettings settings;
@@ -63,7 +71,20 @@ int main(int argc, char** argv)
     if (!slidewell::RemoveWorkFolder(work, messages))
         return 1;
 
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    double startQuit = 0;
+    if (startup) {
+        std::uint32_t code = 0;
+        auto app = engine.CreateApplication(code);
+        if (!app) {
+            std::fprintf(stderr, "no engine: 0x%08x\n", unsigned(code));
+            return 1;
+        }
+        app->Quit();
+        startQuit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    start = std::chrono::steady_clock::now();
     bool ok = false;
     try {
         ok = slidewell::ExportSlides(argv[1], work, settings, record, progress, messages, engine, pictureExt);
@@ -75,7 +96,10 @@ int main(int argc, char** argv)
     if (!ok)
         return 1;
     const std::size_t slides = record.timings.size();
-    std::printf("%zu slides at %d x %d in %.2f s, %.1f ms per slide\n", slides, int(settings.Width),
+    std::printf("%zu slides at %d x %d: export %.2f s, %.1f ms per slide\n", slides, int(settings.Width),
                 int(settings.Height), seconds, slides ? seconds * 1000.0 / double(slides) : 0.0);
+    if (startup)
+        std::printf("engine start and quit alone %.2f s; %.1f ms per slide beyond them\n", startQuit,
+                    slides ? (seconds - startQuit) * 1000.0 / double(slides) : 0.0);
     return 0;
 }

@@ -6,7 +6,10 @@
 #
 # Then, side by side (the second is the engine's floor: start-up and rendering):
 #   build/bench/export_bench OUTDIR/bench30.ppt 640 480
+#   build/bench/export_bench --startup OUTDIR/bench30.ppt 640 480   (time per slide)
 #   soffice --headless --convert-to pdf --outdir OUTDIR OUTDIR/bench30.ppt
+# The exporter makes a fresh profile every time; for the same footing give
+# soffice one too: -env:UserInstallation=file://$(mktemp -d)
 set -eu
 out="$1"
 mkdir -p "$out"

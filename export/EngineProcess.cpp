@@ -66,7 +66,10 @@ std::vector<pid_t> GroupMembers(pid_t group)
 {
     std::vector<pid_t> members;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    // Processes come and go while /proc is read; an error ends the walk
+    // rather than the program.
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -90,7 +93,6 @@ std::vector<pid_t> GroupMembers(pid_t group)
     }
     return members;
 }
-
 
 std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, std::chrono::milliseconds callLimit,
                                                     std::uint32_t& failureCode)
@@ -152,6 +154,8 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    // None of our files, above all no other engine's pipe, goes with it.
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // A process group of its own, so that the whole engine can be ended at once.
@@ -215,7 +219,7 @@ void EngineProcess::Disarm()
 
 bool EngineProcess::TimedOut() const
 {
-    std::lock_guard lock(const_cast<std::mutex&>(mutex_));
+    std::lock_guard lock(mutex_);
     return timedOut_;
 }
 
@@ -269,7 +273,7 @@ void EngineProcess::KillGroup()
     if (!reaped_) {
         KillEngine();
         // The launcher ends once its engine is gone.
-        for (int i = 0; i < 100 && !reaped_; ++i) {
+        for (int i = 0; i < 500 && !reaped_; ++i) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;

@@ -56,7 +56,7 @@ private:
     std::string pipeName_;
     std::chrono::milliseconds callLimit_{0};
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool stop_ = false;

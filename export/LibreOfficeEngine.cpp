@@ -23,6 +23,7 @@
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -118,10 +119,12 @@ struct Session {
     Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop> desktop;
     std::vector<Reference<css::util::XCloseable>> documents;
+    Reference<css::document::XExporter> exporter;
 
     ~Session()
     {
         // Proxies go before the process they talk to.
+        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -152,6 +155,11 @@ struct Session {
         } disarm{*process};
         try {
             return f();
+        } catch (const css::lang::DisposedException& e) {
+            // The bridge went down: give the engine a moment to be seen gone.
+            for (int i = 0; i < 100 && !process->HasExited(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            throw EngineError(Describe(e));
         } catch (const css::uno::Exception& e) {
             throw EngineError(Describe(e));
         }
@@ -183,6 +191,7 @@ struct Session {
                 terminated = true;
             }
         }
+        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -241,7 +250,19 @@ public:
             props->setPropertyValue("TextMinimumFrameHeight", Any(sal_Int32(0)));
             props->setPropertyValue("TextMaximumFrameHeight", Any(sal_Int32(1000000)));
             props->setPropertyValue("TextAutoGrowHeight", Any(true));
-            const sal_Int32 needed = shape_->getSize().Height;
+            // Seen once under load: a first reading taken before the shape
+            // had grown. A reading only counts when the next one agrees.
+            auto grown = [&] {
+                shape_->setSize(css::awt::Size(size.Width, 1));
+                return shape_->getSize().Height;
+            };
+            sal_Int32 needed = grown();
+            for (int i = 0; i < 3; ++i) {
+                const sal_Int32 again = grown();
+                if (again == needed)
+                    break;
+                needed = again;
+            }
             for (std::size_t i = 0; i < values.size(); ++i)
                 props->setPropertyValue(OUString::createFromAscii(saved[i]), values[i]);
             shape_->setSize(size);
@@ -482,14 +503,17 @@ void RenderPage(Session& s, const Reference<css::drawing::XDrawPage>& page, cons
         Property("PixelHeight", Any(height)),
         // Colour even for a page that happens to be grey only.
         Property("ColorMode", Any(sal_Int32(0))),
+        // The PNG is read back at once; packing it hard buys nothing.
+        Property("Compression", Any(sal_Int32(1))),
     });
     auto args = SequenceOf<css::beans::PropertyValue>({
         Property("URL", Any(url)),
         Property("MediaType", Any(OUString::createFromAscii(mediaType))),
         Property("FilterData", Any(filterData)),
     });
-    Reference<css::document::XExporter> exporter(s.Create("com.sun.star.drawing.GraphicExportFilter"),
-                                                 UNO_QUERY_THROW);
+    if (!s.exporter.is())
+        s.exporter.set(s.Create("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
+    const Reference<css::document::XExporter>& exporter = s.exporter;
     exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
     if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(args))
         throw EngineError("LibreOffice could not export the slide to " + path + ".");
@@ -752,40 +776,38 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
         return nullptr;
 
     // A first start makes the profile and may restart itself, so the pipe
-    // can take several seconds to appear.
+    // can take several seconds to appear, and a first connection may drop.
     EngineProcess& process = *session->process;
     const auto until = std::chrono::steady_clock::now() + options_.startLimit;
     auto pause = std::chrono::milliseconds(50);
+    Reference<css::bridge::XUnoUrlResolver> resolver;
     try {
-        Reference<css::bridge::XUnoUrlResolver> resolver(
-            local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
-            UNO_QUERY_THROW);
-        const OUString url = FromUtf8(process.ConnectionUrl());
-        while (!session->remote.is()) {
-            if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
-                failureCode = kEngineNotAnswering;
-                session->Shutdown(std::chrono::milliseconds(0));
-                return nullptr;
-            }
-            try {
-                process.Arm(options_.startLimit);
-                Reference<css::uno::XInterface> remote = resolver->resolve(url);
-                process.Disarm();
-                session->remote.set(remote, UNO_QUERY_THROW);
-            } catch (const css::connection::NoConnectException&) {
-                process.Disarm();
-                std::this_thread::sleep_for(pause);
-                pause = std::min(pause * 2, std::chrono::milliseconds(250));
-            }
-        }
-        process.Arm(options_.startLimit);
-        session->desktop.set(session->Create("com.sun.star.frame.Desktop"), UNO_QUERY_THROW);
-        process.Disarm();
+        resolver.set(local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
+                     UNO_QUERY_THROW);
     } catch (const css::uno::Exception&) {
-        process.Disarm();
-        failureCode = kEngineNotAnswering;
+        failureCode = kRuntimeMissing;
         session->Shutdown(std::chrono::milliseconds(0));
         return nullptr;
+    }
+    const OUString url = FromUtf8(process.ConnectionUrl());
+    while (!session->desktop.is()) {
+        if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
+            failureCode = kEngineNotAnswering;
+            session->Shutdown(std::chrono::milliseconds(0));
+            return nullptr;
+        }
+        try {
+            process.Arm(options_.startLimit);
+            session->remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+            session->desktop.set(session->Create("com.sun.star.frame.Desktop"), UNO_QUERY_THROW);
+            process.Disarm();
+        } catch (const css::uno::Exception&) {
+            process.Disarm();
+            session->desktop.clear();
+            session->remote.clear();
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(250));
+        }
     }
     return std::make_unique<ApplicationImpl>(session);
 }

@@ -1,4 +1,5 @@
 #include "export/EngineError.h"
+#include "export/EngineProcess.h"
 #include "export/LibreOfficeEngine.h"
 #include "tests/export/EngineTestSupport.h"
 #include "tests/export/PictureFiles.h"
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace slidewell;
 using namespace slidewell::engine;
@@ -35,6 +37,17 @@ std::unique_ptr<Shape> NotesBody(Slide& slide)
             return shape;
     }
     return nullptr;
+}
+
+bool AllStopped(const std::vector<pid_t>& pids)
+{
+    for (pid_t pid : pids) {
+        const std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'T')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -146,6 +159,7 @@ TEST_F(LibreOfficeEngine, MembersTheExporterReliesOn)
     EXPECT_FALSE(ProcessGroupAlive(pid));
 }
 
+// Not a presentation, damaged, behind a password, missing: an error, never a hang.
 TEST_F(LibreOfficeEngine, FilesItCannotOpenRaiseItsError)
 {
     const std::string text = dir / "notes.ppt";
@@ -160,7 +174,8 @@ TEST_F(LibreOfficeEngine, FilesItCannotOpenRaiseItsError)
     std::uint32_t code = 0;
     auto app = factory.CreateApplication(code);
     ASSERT_TRUE(app);
-    for (const std::string& path : {text, damaged, dir / "missing.ppt"}) {
+    const std::string protectedDeck = std::string(SLIDEWELL_EXPORT_FIXTURES) + "/protected.odp";
+    for (const std::string& path : {text, damaged, protectedDeck, dir / "missing.ppt"}) {
         try {
             app->Presentations()->Open(path, 0, 0, 0);
             ADD_FAILURE() << path << " opened";
@@ -181,6 +196,13 @@ TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
     ASSERT_TRUE(app);
     const pid_t pid = EngineProcessId(*app);
     ASSERT_EQ(::kill(-pid, SIGSTOP), 0);
+    // A stop lands a moment after it is sent; wait until the engine is held.
+    std::vector<pid_t> group = engine::GroupMembers(pid);
+    ASSERT_FALSE(group.empty());
+    group.push_back(pid);
+    for (int i = 0; i < 250 && !AllStopped(group); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(AllStopped(group));
     try {
         app->Version();
         ADD_FAILURE() << "a stopped engine answered";

@@ -132,8 +132,12 @@ TEST_F(ExportOnLibreOffice, EngineKilledMidExportIsAnEngineError)
         TrackingFactory& factory;
     } killing(factory);
     record.readTimings = 1;
-    EXPECT_THROW(ExportSlides(FixtureDeck("main"), work, settings, record, killing, messages, factory, pictureExt),
-                 EngineError);
+    try {
+        ExportSlides(FixtureDeck("main"), work, settings, record, killing, messages, factory, pictureExt);
+        ADD_FAILURE() << "no engine error";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("LibreOffice ended unexpectedly.", 0), 0u) << e.what();
+    }
 }
 
 TEST_F(ExportOnLibreOffice, MissingEngineShowsTheStartMessage)
