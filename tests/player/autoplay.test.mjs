@@ -1,28 +1,19 @@
 // Autoplay as a viewer sees it: fixed and per-slide intervals, the stop on
 // the last slide, looping, the P key and the interval indicator. The page's
 // clock is frozen and moved on by the test, so every interval is exact.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, Viewer, makeMovie, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, makeMovie, close, brightness } from "./harness.mjs";
 import { panelSpot } from "./panel.mjs";
 
 const MAROON = 0x800000, NAVY = 0x000080, OLIVE = 0x808000;
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const session = openSession();
 
 const CENTRE = [320, 200];
 const STEP = 100; // clock step; transitions are seen within one step
 
 async function frozen(colours, options, timings = []) {
-  return Viewer.open(browser, server, makeMovie(colours, options, timings), 640, 480, undefined, true);
+  return Viewer.open(session.browser, session.server, makeMovie(colours, options, timings), 640, 480, undefined, true);
 }
 
 // Player time until the slide shows.

@@ -1,28 +1,23 @@
 // `slidewell convert` end to end: real decks through LibreOffice into
 // movies, pages and autorun files, the movies checked in Ruffle.
-import { test, before, after } from "node:test";
+import { test, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { spawn, spawnSync } from "node:child_process";
 import { parseSwf } from "swf-parser";
-import { startServer, startBrowser, Viewer, movieFolder, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, brightness } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
 const slidewell = path.join(binaryDir, "cli", "slidewell");
 const fixtures = path.join(binaryDir, "tests", "player", "fixtures");
 const DECK = path.join(fixtures, "deck.ppt");
 const RED = 0xc00000, GREEN = 0x00a000, BLUE = 0x0000c0;
-let server, browser, work, runs = 0;
+const session = openSession();
+let work, runs = 0;
 
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
+before(() => {
   work = fs.mkdtempSync(path.join(movieFolder(), "convert-"));
-});
-after(async () => {
-  await browser.close();
-  server.close();
 });
 
 // A folder of its own for each run, with an empty settings store.
@@ -56,7 +51,7 @@ test("one movie with help and end pages, notes slides and the deck's timings", a
   assert.equal(spriteFrames(path.join(out, "deck.swf")), 6);
 
   fs.copyFileSync(path.join(out, "deck.swf"), path.join(movieFolder(), "e2e-single.swf"));
-  const v = await Viewer.open(browser, server, "e2e-single.swf");
+  const v = await Viewer.open(session.browser, session.server, "e2e-single.swf");
   const at = (s) => s.at(320, 300);
   await v.until("help page first", (s) => brightness(s.at(20, 240)) > 200);
   await v.focus();

@@ -1,25 +1,16 @@
 // The cross-fade between slides and the loading bar of a large movie.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, Viewer, makeMovie, close } from "./harness.mjs";
+import { openSession, Viewer, makeMovie, close } from "./harness.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const session = openSession();
 
 const CENTRE = [320, 200];
 
 test("the old slide fades out over the new one, and a request during the fade is dropped", async () => {
   // The page's clock is frozen and moved on one frame (1/15 s) at a time.
-  const v = await Viewer.open(browser, server, makeMovie([RED, GREEN, BLUE], { ShowNav: 1, Fade: 1 }), 640, 480,
+  const v = await Viewer.open(session.browser, session.server, makeMovie([RED, GREEN, BLUE], { ShowNav: 1, Fade: 1 }), 640, 480,
     undefined, true);
   await v.stepUntil("first slide", (s) => close(s.at(...CENTRE), RED));
   await v.focus();
@@ -50,7 +41,7 @@ test("a large movie shows the loading bar and percentage before its slides", asy
   // frames, reporting the bytes loaded so far; a movie of many slides keeps
   // the loader on screen long enough to watch it grow.
   const colours = Array.from({ length: 2000 }, (_, i) => (i ? 0x808080 : 0x2040c0));
-  const v = await Viewer.open(browser, server, makeMovie(colours, { ShowNav: 1, Fade: 0, Width: 320, Height: 240 }), 320, 240);
+  const v = await Viewer.open(session.browser, session.server, makeMovie(colours, { ShowNav: 1, Fade: 0, Width: 320, Height: 240 }), 320, 240);
   // The bar is 200 x 5 pixels, centred: x 60..260, y 117..122; the text below it.
   const bar = (s, x) => s.at(x, 119);
   const barLit = (c) => c[0] > 70 && Math.abs(c[0] - c[2]) < 16;

@@ -7,6 +7,7 @@ import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
+import { before, after } from "node:test";
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 import { parseSwf } from "swf-parser";
@@ -120,6 +121,21 @@ export async function startBrowser() {
     },
     close: () => browser.close(),
   };
+}
+
+// One server and one browser for a test file: started before its first test,
+// closed after its last.
+export function openSession() {
+  const session = {};
+  before(async () => {
+    session.server = await startServer();
+    session.browser = await startBrowser();
+  });
+  after(async () => {
+    await session.browser.close();
+    session.server.close();
+  });
+  return session;
 }
 
 export class Viewer {

@@ -1,22 +1,13 @@
 // Slide navigation as a viewer sees it: keys, the panel's buttons and, with
 // the panel hidden, mouse clicks.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, Viewer, makeMovie, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, makeMovie, close, brightness } from "./harness.mjs";
 import { panelSpot } from "./panel.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
 const SLIDES = [RED, GREEN, BLUE];
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const session = openSession();
 
 // Where the slide shows and nothing of the panel covers it.
 const CENTRE = [320, 200];
@@ -26,14 +17,14 @@ async function expectSlide(v, colour, why) {
 }
 
 test("the first slide shows after loading and the curtain is gone", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
   const s = await v.until("first slide", (s) => close(s.at(...CENTRE), RED));
   for (const [x, y] of [[2, 2], [637, 2], [2, 477], [637, 477]]) assert.ok(close(s.at(x, y), RED), `corner ${x},${y}`);
   await v.close();
 });
 
 test("keys move between slides and stop at the ends", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
   await expectSlide(v, RED, "start");
   await v.focus();
   const steps = [
@@ -51,7 +42,7 @@ test("keys move between slides and stop at the ends", async () => {
 });
 
 test("with the panel hidden a click in the left third goes back, elsewhere forward", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 1, Fade: 0 }));
   await expectSlide(v, RED, "start");
   await v.prime();
   await expectSlide(v, RED, "primed");
@@ -65,7 +56,7 @@ test("with the panel hidden a click in the left third goes back, elsewhere forwa
 });
 
 test("the panel sits at the bottom right; NEXT and PREV step and show their disabled looks", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
   await expectSlide(v, RED, "start");
   await v.prime();
   const s = await v.shot();
@@ -98,7 +89,7 @@ test("the panel sits at the bottom right; NEXT and PREV step and show their disa
 });
 
 test("a one-slide movie shows NEXT and PREV disabled", async () => {
-  const v = await Viewer.open(browser, server, makeMovie([BLUE], { ShowNav: 0, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie([BLUE], { ShowNav: 0, Fade: 0 }));
   await expectSlide(v, BLUE, "start");
   const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
   await v.until("both disabled, AUTOPLAY live", (s) => !live(s, "prev") && !live(s, "next") && live(s, "auto"));
@@ -106,7 +97,7 @@ test("a one-slide movie shows NEXT and PREV disabled", async () => {
 });
 
 test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0, UsePptTime: 1, Delay: 30 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0, UsePptTime: 1, Delay: 30 }));
   await expectSlide(v, RED, "start");
   await v.prime();
   const dark = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
@@ -120,7 +111,7 @@ test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", asy
 });
 
 test("the drag bar moves the panel, kept inside the frame", async () => {
-  const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
+  const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 0, Fade: 0 }));
   await expectSlide(v, RED, "start");
   await v.prime();
   const panelAt = (s, x, y) => close(s.at(x, y), 0xc25c5c, 30);
@@ -149,7 +140,7 @@ test("stage options: centred at pixel size, scaled to fit, or pinned top left", 
     [{ Align: 1 }, [[5, 5], [635, 475]], [[700, 560]]],
   ];
   for (const [options, inside, outside] of cases) {
-    const v = await Viewer.open(browser, server, makeMovie([RED], { ShowNav: 1, ...options }), 640, 480, player);
+    const v = await Viewer.open(session.browser, session.server, makeMovie([RED], { ShowNav: 1, ...options }), 640, 480, player);
     await v.until(`slide with ${JSON.stringify(options)}`, (s) =>
       inside.every((p) => close(s.at(...p), RED)) && outside.every((p) => !close(s.at(...p), RED)));
     await v.close();
@@ -159,7 +150,7 @@ test("stage options: centred at pixel size, scaled to fit, or pinned top left", 
 test("showMenu false reduces the player's context menu", async () => {
   const entries = {};
   for (const noPrint of [0, 1]) {
-    const v = await Viewer.open(browser, server, makeMovie(SLIDES, { ShowNav: 0, NoPrint: noPrint }));
+    const v = await Viewer.open(session.browser, session.server, makeMovie(SLIDES, { ShowNav: 0, NoPrint: noPrint }));
     await expectSlide(v, RED, "start");
     await v.prime();
     entries[noPrint] = await v.contextMenu(320, 200);

@@ -1,26 +1,17 @@
 // A movie made by `slidewell pictures` from a metafile page, a BMP and a
 // JPEG plays in Ruffle with the pictures in order, each fitted into the
 // frame and letter-boxed on black where its shape differs.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { startServer, startBrowser, Viewer, movieFolder, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, brightness } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
 const slidewell = path.join(binaryDir, "cli", "slidewell");
 const helpPage = path.join(binaryDir, "image", "slide_hlp.wmf");
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const session = openSession();
 
 // A 24-bit bottom-up BMP of one colour.
 function solidBmp(file, width, height, hex) {
@@ -56,7 +47,7 @@ test("pictures play in order, fitted and letter-boxed", async () => {
   execFileSync(slidewell, ["pictures", "-o", movie, "--set", "SharpFont=0", "--set", "Fade=0", "--set", "ShowNav=1",
     helpPage, square, wide], { env, stdio: "ignore" });
 
-  const v = await Viewer.open(browser, server, path.basename(movie));
+  const v = await Viewer.open(session.browser, session.server, path.basename(movie));
   // The help page: a light page with dark text on it.
   await v.until("help page", (s) => brightness(s.at(20, 240)) > 200);
   await v.focus();
