@@ -272,5 +272,38 @@ TEST(CrashReporter, CommandLineProgramReportsItsCrash)
     EXPECT_TRUE(NamedInFirstFrames(report, "  main+", 6)) << FramesText(report);
 }
 
+TEST(CrashReporter, DesktopProgramReportsItsCrash)
+{
+    TempDir dir;
+    std::string program = CopyProgram(dir, QUILLANT_PROGRAM);
+
+    // On a display-less platform with no runtime folder the toolkit warns on
+    // standard error during start-up, where the preloaded library faults.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("QT_FORCE_STDERR_LOGGING", "1", 1);
+        ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("LD_PRELOAD", CRASH_PRELOAD, 1);
+        rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        // A program that never crashed must not hang the test.
+        ::alarm(60);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    auto reports = SplitReports(test::ReadFileBytes(program + ".RPT"));
+    ASSERT_EQ(1u, reports.size());
+    ParsedReport report = ParseReport(reports[0]);
+    EXPECT_EQ("Exception code: C0000005 ACCESS_VIOLATION", report.codeLine);
+    EXPECT_TRUE(NamedInFirstFrames(report, "FaultOnStderr", 1)) << FramesText(report);
+}
+
 } // namespace
 } // namespace slidewell

@@ -37,4 +37,17 @@ int vfprintf(FILE* stream, const char*, va_list)
     return -1;
 }
 
+// The fortified forms that optimised libraries call instead.
+int __fprintf_chk(FILE* stream, int, const char*, ...)
+{
+    FaultOnStderr(stream);
+    return -1;
+}
+
+int __vfprintf_chk(FILE* stream, int, const char*, va_list)
+{
+    FaultOnStderr(stream);
+    return -1;
+}
+
 } // extern "C"
