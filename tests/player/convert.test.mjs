@@ -43,7 +43,9 @@ function spriteFrames(file) {
 test("one movie with help and end pages, notes slides and the deck's timings", async () => {
   const dir = folder();
   const out = path.join(dir, "out");
-  const r = convert(dir, ["--set", "InsHelp=1", "--set", "BlankEnd=1", "--set", "Notes=1", "-o", out, DECK]);
+  // Without fading, so that no key press meets a fade in progress (and is dropped).
+  const r = convert(dir, ["--set", "InsHelp=1", "--set", "BlankEnd=1", "--set", "Notes=1", "--no-fade", "-o", out,
+    DECK]);
   assert.equal(r.status, 0, r.stderr);
   assert.deepEqual(list(out), ["deck.htm", "deck.swf"]);
   assert.deepEqual(list(dir).filter((n) => n.endsWith("_zzz_")), [], "work folder removed");
