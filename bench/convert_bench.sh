@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 RUNS="${1:-5}"
 BUILD="${SLIDEWELL_BUILD_DIR:-build}"
 cmake --build "$BUILD" --target slidewell -j2 >/dev/null
-SLIDEWELL="$(pwd)/$BUILD/cli/slidewell"
+SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -12,7 +12,7 @@ COUNT="${1:-50}"
 RUNS="${2:-5}"
 BUILD="${SLIDEWELL_BUILD_DIR:-build}"
 cmake --build "$BUILD" --target slidewell slidewell_image_bench -j2 >/dev/null
-SLIDEWELL="$(pwd)/$BUILD/cli/slidewell"
+SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
