@@ -777,9 +777,11 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
 
     // A first start makes the profile and may restart itself, so the pipe
     // can take several seconds to appear, and a first connection may drop.
+    // Short pauses between tries: every millisecond of waiting past the
+    // moment the engine answers is start-up time of every conversion.
     EngineProcess& process = *session->process;
     const auto until = std::chrono::steady_clock::now() + options_.startLimit;
-    auto pause = std::chrono::milliseconds(50);
+    auto pause = std::chrono::milliseconds(10);
     Reference<css::bridge::XUnoUrlResolver> resolver;
     try {
         resolver.set(local->getServiceManager()->createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local),
@@ -806,7 +808,7 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
             session->desktop.clear();
             session->remote.clear();
             std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(250));
+            pause = std::min(pause * 2, std::chrono::milliseconds(40));
         }
     }
     return std::make_unique<ApplicationImpl>(session);
