@@ -33,6 +33,56 @@ const char* const kProfileSettings =
     "oor:op=\"fuse\"><value>false</value></prop></item>\n"
     "</oor:items>\n";
 
+// A profile the engine has made once, kept in the user's cache folder. A
+// new private profile starts as a copy of it: an empty one makes the engine
+// build it and restart itself first, half a second of every conversion.
+std::string ProfileTemplateFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache == '/')
+        return std::string(cache) + "/slidewell/engine-profile";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/')
+        return std::string(home) + "/.cache/slidewell/engine-profile";
+    return {};
+}
+
+// Copies the template's user folder into a new profile; false leaves the
+// profile to be made from scratch.
+bool CopyProfileTemplate(const std::string& profile)
+{
+    const std::string from = ProfileTemplateFolder();
+    std::error_code ec;
+    if (from.empty() || !std::filesystem::is_directory(from + "/user", ec))
+        return false;
+    std::filesystem::copy(from + "/user", profile + "/user",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::filesystem::remove_all(profile + "/user", ec);
+        return false;
+    }
+    return true;
+}
+
+// Keeps a whole profile as the template, unless there is one: copied under
+// a temporary name, then renamed, so a template is never half there.
+void SaveProfileTemplate(const std::string& profile)
+{
+    const std::string to = ProfileTemplateFolder();
+    std::error_code ec;
+    if (to.empty() || std::filesystem::exists(to, ec))
+        return;
+    const std::filesystem::path parent = std::filesystem::path(to).parent_path();
+    std::filesystem::create_directories(parent, ec);
+    std::string staging = (parent / "engine-profile.XXXXXX").string();
+    if (ec || !::mkdtemp(staging.data()))
+        return;
+    std::filesystem::copy(profile + "/user", staging + "/user",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    if (ec || ::rename(staging.c_str(), to.c_str()) != 0)
+        std::filesystem::remove_all(staging, ec);
+}
+
 std::string TemporaryRoot()
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -123,11 +173,14 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
     };
     // The engine never leaves lock files beside the presentations it opens,
     // nor meets those of others.
+    // The template was made from a profile that began with these settings.
     const std::string user = p->profile_ + "/user";
-    ::mkdir(user.c_str(), 0700);
-    if (std::FILE* f = std::fopen((user + "/registrymodifications.xcu").c_str(), "w")) {
-        std::fputs(kProfileSettings, f);
-        std::fclose(f);
+    if (!CopyProfileTemplate(p->profile_)) {
+        ::mkdir(user.c_str(), 0700);
+        if (std::FILE* f = std::fopen((user + "/registrymodifications.xcu").c_str(), "w")) {
+            std::fputs(kProfileSettings, f);
+            std::fclose(f);
+        }
     }
 
     // The engine's own temporary files live in the profile and go with it.
@@ -250,6 +303,7 @@ bool EngineProcess::HasExited()
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
+        endedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         return true;
     }
     return false;
@@ -328,6 +382,8 @@ void EngineProcess::End(std::chrono::milliseconds grace)
         }
     }
     if (!profile_.empty()) {
+        if (endedCleanly_)
+            SaveProfileTemplate(profile_);
         std::error_code ec;
         std::filesystem::remove_all(profile_, ec);
         profile_.clear();

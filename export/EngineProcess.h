@@ -52,6 +52,8 @@ private:
 
     pid_t pid_ = -1;
     bool reaped_ = false;
+    // The engine ended by itself with status 0: its profile is whole.
+    bool endedCleanly_ = false;
     std::string profile_;
     std::string pipeName_;
     std::chrono::milliseconds callLimit_{0};

@@ -212,3 +212,40 @@ TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
     app.reset();
     EXPECT_FALSE(ProcessGroupAlive(pid));
 }
+
+// A clean quit leaves the profile as the template that later engines start
+// from; a killed engine's profile never becomes one.
+TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
+{
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const std::string tmpl = dir / "cache/slidewell/engine-profile/user/registrymodifications.xcu";
+
+    std::uint32_t code = 0;
+    auto killed = factory.CreateApplication(code);
+    ASSERT_TRUE(killed);
+    // The engine dies under its launcher, as in a crash.
+    for (pid_t engine : engine::GroupMembers(EngineProcessId(*killed)))
+        ::kill(engine, SIGKILL);
+    killed.reset();
+    EXPECT_FALSE(std::filesystem::exists(tmpl));
+
+    auto app = factory.CreateApplication(code);
+    ASSERT_TRUE(app);
+    app->Quit();
+    ASSERT_TRUE(std::filesystem::exists(tmpl));
+    // The settings every private profile begins with are kept.
+    EXPECT_NE(ReadFileBytes(tmpl).find("UseDocumentOOoLockFile"), std::string::npos);
+
+    // An engine started from the template works.
+    auto again = factory.CreateApplication(code);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Presentations()->Open(FixtureDeck("twelve"), 0, 0, 0)->Slides()->Count(), 12);
+    again->Quit();
+
+    if (old)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+}
