@@ -184,3 +184,15 @@ TEST_F(BatchDriverTest, EmptyPresentationWritesNothing)
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"PPT file: " + deck + " was empty!"});
     EXPECT_TRUE(Outputs().empty());
 }
+
+TEST_F(BatchDriverTest, OutputFolderThatCannotBeMadeFailsWithTheFileMessages)
+{
+    WriteFileBytes(dir / "blocked", "a file where the output folder would go");
+    const std::string deck = Source("Deck.ppt");
+    const std::string folder = dir / "blocked/out";
+    const BatchOutcome o = OnConvert({deck}, folder, store, ui, engine);
+    EXPECT_EQ(o.notConverted, 1);
+    EXPECT_EQ(ui.messages.shown, (std::vector<std::string>{"Exception when output flash file " + folder + "/Deck.swf!",
+                                                            "Exception when output html file " + folder + "/Deck.htm!"}));
+    EXPECT_TRUE(fs::exists(dir / "tmp/Deck_zzz_")) << "a failed presentation keeps its work folder";
+}
