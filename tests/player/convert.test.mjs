@@ -55,7 +55,10 @@ test("one movie with help and end pages, notes slides and the deck's timings", a
   fs.copyFileSync(path.join(out, "deck.swf"), path.join(movieFolder(), "e2e-single.swf"));
   const v = await Viewer.open(session.browser, session.server, "e2e-single.swf");
   const at = (s) => s.at(320, 300);
-  await v.until("help page first", (s) => brightness(s.at(20, 240)) > 200);
+  // The help page, shown at its own size from the top left: white, with the
+  // blue "next" area of its drawing.
+  const helpPage = (s) => brightness(s.at(20, 240)) > 200 && close(s.at(480, 230), 0x5b8dd6, 40);
+  await v.until("help page first", helpPage);
   await v.focus();
   const order = [["ArrowRight", RED], ["ArrowRight", GREEN], ["ArrowRight", null], ["ArrowRight", BLUE]];
   for (const [key, colour] of order) {
@@ -66,21 +69,22 @@ test("one movie with help and end pages, notes slides and the deck's timings", a
   }
   await v.key("End");
   await v.until("blank end page last", (s) => brightness(at(s)) < 20 && brightness(s.at(20, 240)) < 20);
-
-  // Autoplay from the first slide takes the deck's own timings: red 1 s, green 2 s.
-  await v.key("Home");
-  await v.until("help page again", (s) => brightness(s.at(20, 240)) > 200);
-  await v.key("ArrowRight");
-  await v.until("red", (s) => close(at(s), RED, 40));
-  await v.key("p");
-  const t0 = Date.now();
-  await v.until("green under autoplay", (s) => close(at(s), GREEN, 40), 6000);
-  const t1 = Date.now();
-  await v.until("notes slide under autoplay", (s) => brightness(at(s)) > 200, 6000);
-  const t2 = Date.now();
-  assert.ok(t1 - t0 < 1900, `red held ${t1 - t0} ms of its 1 s`);
-  assert.ok(t2 - t1 >= 1400, `green held ${t2 - t1} ms of its 2 s`);
   await v.close();
+
+  // Autoplay takes the deck's own timings: red 1 s, green 2 s. The page's
+  // clock is frozen and moved on here, so the intervals are exact.
+  const STEP = 100;
+  const f = await Viewer.open(session.browser, session.server, "e2e-single.swf", 640, 480, undefined, true);
+  await f.stepUntil("help page", helpPage, 8000, STEP);
+  await f.focus();
+  await f.key("ArrowRight");
+  await f.stepUntil("red", (s) => close(at(s), RED, 40), 2000, STEP);
+  await f.key("p");
+  const red = await f.stepUntil("green under autoplay", (s) => close(at(s), GREEN, 40), 4000, STEP);
+  const green = await f.stepUntil("notes slide under autoplay", (s) => brightness(at(s)) > 200, 4000, STEP);
+  assert.ok(Math.abs(red - 1000) <= 2 * STEP, `red held ${red} ms of its 1 s`);
+  assert.ok(Math.abs(green - 2000) <= 2 * STEP, `green held ${green} ms of its 2 s`);
+  await f.close();
 });
 
 test("split with titles: movies and chained pages named after the slides, no autorun", () => {
