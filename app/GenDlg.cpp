@@ -36,17 +36,13 @@ void CGenDlg::ReadStore()
 
 bool CGenDlg::DoDataExchange(bool saveAndValidate)
 {
-    struct Pair {
-        QCheckBox* box;
-        std::int32_t& value;
-    };
-    for (Pair p : {Pair{blankEnd_, BlankEnd}, Pair{unProtect_, UnProtect}, Pair{noPrint_, NoPrint},
-                   Pair{openDest_, OpenDest}, Pair{scale_, Scale}, Pair{notes_, Notes}, Pair{align_, Align}}) {
-        if (saveAndValidate)
-            p.value = GetCheck(p.box);
-        else
-            PutCheck(p.box, p.value);
-    }
+    ExchangeCheck(saveAndValidate, blankEnd_, BlankEnd);
+    ExchangeCheck(saveAndValidate, unProtect_, UnProtect);
+    ExchangeCheck(saveAndValidate, noPrint_, NoPrint);
+    ExchangeCheck(saveAndValidate, openDest_, OpenDest);
+    ExchangeCheck(saveAndValidate, scale_, Scale);
+    ExchangeCheck(saveAndValidate, notes_, Notes);
+    ExchangeCheck(saveAndValidate, align_, Align);
     return true;
 }
 

@@ -132,6 +132,14 @@ std::int32_t OptionsPage::GetCheck(const QCheckBox* box)
     }
 }
 
+void OptionsPage::ExchangeCheck(bool saveAndValidate, QCheckBox* box, std::int32_t& value)
+{
+    if (saveAndValidate)
+        value = GetCheck(box);
+    else
+        PutCheck(box, value);
+}
+
 void OptionsPage::PutRadio(QButtonGroup* group, std::int32_t index)
 {
     if (QAbstractButton* button = group->button(index)) {

@@ -64,6 +64,8 @@ protected:
     // Check boxes and radio groups, both ways.
     static void PutCheck(QCheckBox* box, std::int32_t value);
     static std::int32_t GetCheck(const QCheckBox* box);
+    // GetCheck into value when saving, else PutCheck from it.
+    static void ExchangeCheck(bool saveAndValidate, QCheckBox* box, std::int32_t& value);
     static void PutRadio(QButtonGroup* group, std::int32_t index);
     static std::int32_t GetRadio(const QButtonGroup* group);
 

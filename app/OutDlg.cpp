@@ -59,17 +59,10 @@ void COutDlg::ReadStore()
 
 bool COutDlg::DoDataExchange(bool saveAndValidate)
 {
-    struct Pair {
-        QCheckBox* box;
-        std::int32_t& value;
-    };
-    for (Pair p : {Pair{splitPpt_, SplitPPT}, Pair{useTitle_, UseTitle}, Pair{genHtml_, GenHTML},
-                   Pair{genAutorun_, GenAutorun}}) {
-        if (saveAndValidate)
-            p.value = GetCheck(p.box);
-        else
-            PutCheck(p.box, p.value);
-    }
+    ExchangeCheck(saveAndValidate, splitPpt_, SplitPPT);
+    ExchangeCheck(saveAndValidate, useTitle_, UseTitle);
+    ExchangeCheck(saveAndValidate, genHtml_, GenHTML);
+    ExchangeCheck(saveAndValidate, genAutorun_, GenAutorun);
     return true;
 }
 

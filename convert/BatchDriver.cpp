@@ -17,19 +17,8 @@
 #include "swf/MovieWriter.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace slidewell {
-namespace {
-
-bool FileExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-} // namespace
-
 bool ConvertFile(MovieWriter& batch, const std::string& sourcePath, ConversionSettings& settings,
                  ProgressSink& progress, engine::ApplicationFactory& engine)
 {
@@ -87,7 +76,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
 
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
         const std::string& path = *entry;
-        if (!FileExists(path)) {
+        if (!std::filesystem::exists(path, ignored)) {
             messages.ShowMessage(FormatText("Source file %s was not found, will be skipped!", path.c_str()));
             ++outcome.notConverted;
             continue;

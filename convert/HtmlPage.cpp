@@ -3,7 +3,7 @@
 #include "app/MessageSink.h"
 #include "app/TextFormat.h"
 #include "convert/AtomicFile.h"
-#include "convert/Utf8.h"
+#include "convert/OutputPaths.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
@@ -77,16 +77,6 @@ std::string FillTemplate(std::string_view tmpl, const std::string& links, const 
     return out;
 }
 
-std::string FileName(const std::string& path)
-{
-    return path.substr(FileNameOffset(path));
-}
-
-std::string WithoutLastFour(const std::string& name)
-{
-    return name.substr(0, Utf8OffsetFromEnd(name, 4));
-}
-
 } // namespace
 
 bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, const ConversionSettings& settings,
@@ -109,25 +99,16 @@ bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& se
                      const SlideExportRecord& record, MessageSink& messages)
 {
     const std::size_t n = record.pictures.size();
-    const std::string folder = settings.OutputDir + "/";
-    const std::string base = WithoutLastFour(FileName(sourcePath));
-    std::vector<std::string> pagePaths, pageNames, movieNames;
+    std::vector<std::string> pageNames, movieNames;
     for (std::size_t i = 0; i < n; ++i) {
-        if (settings.UseTitle != 0) {
-            const std::string& title = i < record.titles.size() ? record.titles[i] : std::string();
-            pagePaths.push_back(folder + title + ".htm");
-            pageNames.push_back(title + ".htm");
-            movieNames.push_back(title + ".swf");
-        } else {
-            pagePaths.push_back(FormatText("%s_%d.htm", (folder + base).c_str(), int(i + 1)));
-            pageNames.push_back(FormatText("%s_%d.htm", base.c_str(), int(i + 1)));
-            movieNames.push_back(FormatText("%s_%d.swf", base.c_str(), int(i + 1)));
-        }
+        const std::string& title = i < record.titles.size() ? record.titles[i] : std::string();
+        pageNames.push_back(SplitOutputName(sourcePath, settings, title, int(i), "htm"));
+        movieNames.push_back(SplitOutputName(sourcePath, settings, title, int(i), "swf"));
     }
     for (std::size_t i = 0; i < n; ++i) {
         const std::string prev = i > 0 ? pageNames[i - 1] : std::string();
         const std::string next = i + 1 < n ? pageNames[i + 1] : std::string();
-        if (!WriteHtmlPage(movieNames[i], pagePaths[i], settings, prev, next, messages))
+        if (!WriteHtmlPage(movieNames[i], settings.OutputDir + "/" + pageNames[i], settings, prev, next, messages))
             return false;
     }
     return true;

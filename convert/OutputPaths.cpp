@@ -6,20 +6,23 @@
 
 namespace slidewell {
 
-std::string SingleOutputName(const std::string& sourcePath, const std::string& ext)
+std::string SourceNameWithout(const std::string& sourcePath, std::size_t n)
 {
     const std::string name = sourcePath.substr(FileNameOffset(sourcePath));
-    return name.substr(0, Utf8OffsetFromEnd(name, 3)) + ext;
+    return name.substr(0, Utf8OffsetFromEnd(name, n));
 }
 
-std::string SplitMoviePath(const std::string& sourcePath, const ConversionSettings& settings,
-                           const std::string& title, int i)
+std::string SingleOutputName(const std::string& sourcePath, const std::string& ext)
 {
-    const std::string folder = settings.OutputDir + "/";
+    return SourceNameWithout(sourcePath, 3) + ext;
+}
+
+std::string SplitOutputName(const std::string& sourcePath, const ConversionSettings& settings,
+                            const std::string& title, int i, const std::string& ext)
+{
     if (settings.UseTitle != 0)
-        return folder + title + ".swf";
-    const std::string name = sourcePath.substr(FileNameOffset(sourcePath));
-    return FormatText("%s_%d.swf", (folder + name.substr(0, Utf8OffsetFromEnd(name, 4))).c_str(), i + 1);
+        return title + "." + ext;
+    return FormatText("%s_%d.%s", SourceNameWithout(sourcePath, 4).c_str(), i + 1, ext.c_str());
 }
 
 } // namespace slidewell

@@ -1,5 +1,5 @@
 #pragma once
-// Where a presentation's outputs go: movie, page and autorun names.
+// How a presentation's outputs are named: movies, pages, work folder.
 
 #include <string>
 
@@ -7,13 +7,17 @@ namespace slidewell {
 
 struct ConversionSettings;
 
+// The source's file name (after the last "/") less its last n characters.
+std::string SourceNameWithout(const std::string& sourcePath, std::size_t n);
+
 // The source's file name with its last three characters replaced by ext
 // ("swf", "htm"): Deck.ppt gives Deck.swf.
 std::string SingleOutputName(const std::string& sourcePath, const std::string& ext);
 
-// The movie of picture i (from 0) of a split presentation: the slide's
-// title, or the source name less four characters followed by "_<i+1>".
-std::string SplitMoviePath(const std::string& sourcePath, const ConversionSettings& settings,
-                           const std::string& title, int i);
+// The file name of picture i's movie or page (i from 0) of a split
+// presentation: the slide's title with UseTitle, else the source name less
+// four characters followed by "_<i+1>"; then "." and ext.
+std::string SplitOutputName(const std::string& sourcePath, const ConversionSettings& settings,
+                            const std::string& title, int i, const std::string& ext);
 
 } // namespace slidewell

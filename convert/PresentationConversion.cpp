@@ -35,7 +35,7 @@ bool ConvertPresentation(MovieWriter& batch, const std::string& sourcePath, cons
     }
     for (std::size_t i = 0; i < record.pictures.size(); ++i) {
         const std::string title = i < record.titles.size() ? record.titles[i] : std::string();
-        writer.outputPath = SplitMoviePath(sourcePath, settings, title, static_cast<int>(i));
+        writer.outputPath = settings.OutputDir + "/" + SplitOutputName(sourcePath, settings, title, int(i), "swf");
         writer.pictures = {record.pictures[i]};
         writer.backgroundColor = 0;
         if (!writer.WriteMovie(settings, record, progress))

@@ -1,7 +1,7 @@
 #include "convert/WorkFolder.h"
 
 #include "app/MessageSink.h"
-#include "convert/Utf8.h"
+#include "convert/OutputPaths.h"
 #include "settings/ConversionSettings.h"
 
 #include <dirent.h>
@@ -13,9 +13,7 @@ namespace slidewell {
 
 std::string WorkFolderPath(const ConversionSettings& settings, const std::string& sourcePath)
 {
-    std::string name = sourcePath.substr(FileNameOffset(sourcePath));
-    name.resize(Utf8OffsetFromEnd(name, 4));
-    return settings.TempPath + name + "_zzz_";
+    return settings.TempPath + SourceNameWithout(sourcePath, 4) + "_zzz_";
 }
 
 bool RemoveWorkFolder(const std::string& path, MessageSink& messages)

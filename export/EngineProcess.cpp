@@ -1,5 +1,7 @@
 #include "export/EngineProcess.h"
 
+#include "settings/ConversionSettings.h"
+
 #include <atomic>
 #include <rtl/digest.h>
 #include <cstdio>
@@ -83,15 +85,6 @@ void SaveProfileTemplate(const std::string& profile)
         std::filesystem::remove_all(staging, ec);
 }
 
-std::string TemporaryRoot()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string root = tmp && *tmp ? tmp : "/tmp";
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    return root;
-}
-
 // file:// URL of an absolute path, with every byte outside the unreserved
 // set escaped.
 std::string FileUrl(const std::string& path)
@@ -151,7 +144,7 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
     std::unique_ptr<EngineProcess> p(new EngineProcess);
     p->callLimit_ = callLimit;
 
-    std::string tmpl = TemporaryRoot() + "/slidewell-engine-XXXXXX";
+    std::string tmpl = TemporaryFolder() + "slidewell-engine-XXXXXX";
     if (!::mkdtemp(tmpl.data())) {
         failureCode = StartFailureCode(errno);
         return nullptr;

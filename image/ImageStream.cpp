@@ -6,6 +6,40 @@
 
 namespace slidewell {
 
+namespace {
+
+// Reading and seeking in bytes held in memory, for both memory streams.
+std::size_t ReadFromMemory(const std::uint8_t* data, std::size_t size, std::size_t& position, void* target,
+                           std::size_t elementSize, std::size_t count)
+{
+    if (!target || position > size || elementSize == 0 || count == 0)
+        return 0;
+    if (count > std::numeric_limits<std::size_t>::max() / elementSize)
+        count = std::numeric_limits<std::size_t>::max() / elementSize;
+    std::size_t n = elementSize * count;
+    std::size_t copied = n < size - position ? n : size - position;
+    std::memcpy(target, data + position, copied);
+    position += copied;
+    return copied / elementSize;
+}
+
+bool SeekInMemory(std::size_t size, std::size_t& position, long offset, int origin)
+{
+    long base;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = static_cast<long>(position); break;
+    case 2: base = static_cast<long>(size); break;
+    default: return false;
+    }
+    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<long>::max() - offset))
+        return false;
+    position = static_cast<std::size_t>(base + offset);
+    return true;
+}
+
+} // namespace
+
 bool FileImageStream::Close()
 {
     bool ok = true;
@@ -113,32 +147,12 @@ bool MemoryImageStream::PutByte(std::uint8_t value)
 
 std::size_t MemoryImageStream::Read(void* target, std::size_t elementSize, std::size_t count)
 {
-    if (!buffer || !target || position > size || elementSize == 0 || count == 0)
-        return 0;
-    if (count > std::numeric_limits<std::size_t>::max() / elementSize)
-        count = std::numeric_limits<std::size_t>::max() / elementSize;
-    std::size_t n = elementSize * count;
-    std::size_t copied = n < size - position ? n : size - position;
-    std::memcpy(target, buffer + position, copied);
-    position += copied;
-    return copied / elementSize;
+    return buffer ? ReadFromMemory(buffer, size, position, target, elementSize, count) : 0;
 }
 
 bool MemoryImageStream::Seek(long offset, int origin)
 {
-    if (!buffer)
-        return false;
-    long base;
-    switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = static_cast<long>(position); break;
-    case 2: base = static_cast<long>(size); break;
-    default: return false;
-    }
-    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<long>::max() - offset))
-        return false;
-    position = static_cast<std::size_t>(base + offset);
-    return true;
+    return buffer && SeekInMemory(size, position, offset, origin);
 }
 
 long MemoryImageStream::Tell() { return buffer ? static_cast<long>(position) : -1; }
@@ -156,24 +170,12 @@ int MemoryImageStream::GetByte()
 
 std::size_t ReadOnlyMemoryStream::Read(void* target, std::size_t elementSize, std::size_t count)
 {
-    if (!target || position_ > size_ || elementSize == 0 || count == 0)
-        return 0;
-    if (count > std::numeric_limits<std::size_t>::max() / elementSize)
-        count = std::numeric_limits<std::size_t>::max() / elementSize;
-    std::size_t n = elementSize * count;
-    std::size_t copied = n < size_ - position_ ? n : size_ - position_;
-    std::memcpy(target, data_ + position_, copied);
-    position_ += copied;
-    return copied / elementSize;
+    return ReadFromMemory(data_, size_, position_, target, elementSize, count);
 }
 
 bool ReadOnlyMemoryStream::Seek(long offset, int origin)
 {
-    long base = origin == 0 ? 0 : origin == 1 ? static_cast<long>(position_) : origin == 2 ? static_cast<long>(size_) : -1;
-    if (base < 0 || (offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<long>::max() - offset))
-        return false;
-    position_ = static_cast<std::size_t>(base + offset);
-    return true;
+    return SeekInMemory(size_, position_, offset, origin);
 }
 
 } // namespace slidewell

@@ -7,16 +7,6 @@
 
 namespace slidewell {
 
-namespace {
-
-void PutU16(std::uint8_t* at, int value)
-{
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-} // namespace
-
 int CopyResource(ResourceBytes resource, std::uint8_t* destination, MessageSink& messages)
 {
     if (resource.empty()) {
@@ -55,22 +45,21 @@ void PatchFragmentIds(int id, int index, std::uint8_t* fragment)
 {
     switch (id) {
     case kShapeFragment:
-        PutU16(fragment + 6, 2 * index + 62);  // shape
-        PutU16(fragment + 19, 2 * index + 61); // bitmap of its fill
+        PutLe16(fragment + 6, 2 * index + 62);  // shape
+        PutLe16(fragment + 19, 2 * index + 61); // bitmap of its fill
         break;
     case kSpriteFragment:
         // The whole 32-bit sprite length: for up to 7280 slides its high half
         // is 0 as in the template, beyond that a 16-bit field would wrap.
-        PutU16(fragment + 2, (9 * index + 15) & 0xFFFF);
-        PutU16(fragment + 4, (9 * index + 15) >> 16);
-        PutU16(fragment + 6, 2 * index + 63); // sprite
-        PutU16(fragment + 8, index);          // frame count
+        PutLe32(fragment + 2, static_cast<std::uint32_t>(9 * index + 15));
+        PutLe16(fragment + 6, 2 * index + 63); // sprite
+        PutLe16(fragment + 8, index);          // frame count
         break;
     case kFrameFragment:
-        PutU16(fragment + 5, 2 * index + 62);
+        PutLe16(fragment + 5, 2 * index + 62);
         break;
     case kTailFragment:
-        PutU16(fragment + 11, 2 * index + 63);
+        PutLe16(fragment + 11, 2 * index + 63);
         break;
     default:
         break;

@@ -29,6 +29,19 @@ struct MovieBuffer {
     void Release();
 };
 
+// Little-endian fields written into the movie.
+inline void PutLe16(std::uint8_t* at, std::uint32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+inline void PutLe32(std::uint8_t* at, std::uint32_t value)
+{
+    PutLe16(at, value & 0xFFFF);
+    PutLe16(at + 2, value >> 16);
+}
+
 // Re-encode the frame RECT, or a slide rectangle's edges, for widthPx x heightPx
 // at `offset`, where the old record has oldSize bytes followed by tailLength
 // bytes that move with it. Returns the size change, or nothing after

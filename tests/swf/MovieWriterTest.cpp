@@ -156,8 +156,9 @@ TEST_F(MovieWriterTest, ShapeRecordsFollowTheFrameSize)
         writer.pictures = {Picture("a.bmp", 640, 480, 0x123456, ImageFormat::Bmp)};
         const std::string movie = Write();
         for (const Tag& t : Tags(movie)) {
-            if (t.code == 2 && t.Id(movie) >= 63)
+            if (t.code == 2 && t.Id(movie) >= 63) {
                 EXPECT_EQ(Hex(movie.substr(t.start, t.bodyStart - t.start + t.length)), c.shape) << c.w;
+            }
         }
     }
 }
@@ -212,8 +213,9 @@ TEST_F(MovieWriterTest, CancelAndFailuresLeaveTheOldFile)
         EXPECT_FALSE(writer.WriteMovie(settings, record, p)) << c.name;
         EXPECT_EQ(messages.shown, c.messages) << c.name;
         EXPECT_EQ(ReadFileBytes(writer.outputPath), "earlier movie") << c.name;
-        if (c.cancelAtPump)
+        if (c.cancelAtPump) {
             EXPECT_EQ(p.steps, c.cancelAtPump) << "no slide after the cancel is prepared";
+        }
     }
 }
 

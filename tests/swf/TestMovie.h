@@ -1,7 +1,6 @@
 #pragma once
-// Test-only movie assembly: splices the fragments, a configuration text and
-// ready JPEG pictures the way the movie writer does, so that tests can play
-// and parse whole movies.
+// Whole movies for tests: the movie writer's assembly around ready JPEG
+// pictures instead of picture files, so that tests can play and parse them.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,117 @@
+#include "swf/MovieAssembly.h"
+
+#include "app/MessageSink.h"
+#include "settings/ConversionSettings.h"
+#include "swf/FragmentLayout.h"
+#include "swf/Fragments.h"
+#include "swf/MovieBuffer.h"
+#include "swf/PlayerConfig.h"
+
+#include <cstring>
+#include <string>
+
+namespace slidewell {
+namespace {
+
+constexpr int kBitmapHeaderSize = 12;
+// The shape fragment's tag length, and where its records sit.
+constexpr int kShapeTagLength = 38;
+constexpr int kShapeBoundsOffset = 8;
+constexpr int kShapeTailAfterBounds = 27;
+constexpr int kShapeEdgesOffset = 30;
+constexpr int kTemplateRectSize = 9;
+constexpr int kTemplateEdgesSize = 14;
+// Offsets in the head fragment, before the frame RECT is patched.
+constexpr int kFrameRectOffset = 8;
+constexpr int kHeadBytesBeforeRectTail = 17;
+constexpr int kActionLengthOffset = 30;
+constexpr int kPoolLengthOffset = 35;
+
+} // namespace
+
+int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record,
+                    MessageSink& messages)
+{
+    if (AppendResource(kHeadFragment, 0, buffer, messages) < 0)
+        return -1;
+    const auto delta = PatchRect(settings.Width, settings.Height, buffer, kFrameRectOffset, kTemplateRectSize,
+                                 buffer.length - kHeadBytesBeforeRectTail, messages);
+    if (!delta)
+        return -1;
+    std::string text;
+    BuildPlayerConfig(settings, record, text);
+    const int length = static_cast<int>(text.size());
+    // The constant pool's length is a 16-bit field: a text that does not fit
+    // would make a movie no player can read.
+    if (length + kConfigPoolLengthBase > 0xFFFF) {
+        messages.ShowMessage("Memory Overflow");
+        return -1;
+    }
+    PutLe16(buffer.bytes + kPoolLengthOffset + *delta, static_cast<std::uint32_t>(length + kConfigPoolLengthBase));
+    PutLe32(buffer.bytes + kActionLengthOffset + *delta,
+            static_cast<std::uint32_t>(length + kConfigActionLengthBase));
+
+    const int at = buffer.length;
+    if (!buffer.Grow(length)) {
+        messages.ShowMessage("Memory Overflow");
+        return -1;
+    }
+    std::memcpy(buffer.bytes + at, text.data(), text.size());
+    return AppendResource(kPlayerFragment, 0, buffer, messages);
+}
+
+int AppendSlideBitmap(MovieBuffer& buffer, int i, const std::uint8_t* jpeg, std::int32_t size, MessageSink& messages)
+{
+    const int at = buffer.length;
+    if (size > 0x7FFFFFFF - kBitmapHeaderSize - buffer.length || !buffer.Grow(size + kBitmapHeaderSize)) {
+        messages.ShowMessage("Memory Overflow");
+        return -1;
+    }
+    std::uint8_t* record = buffer.bytes + at;
+    // DefineBitsJPEG2, long form; an end-of-image and start-of-image marker
+    // pair precedes the picture's own JPEG stream.
+    record[0] = 0x7F;
+    record[1] = 0x05;
+    PutLe32(record + 2, static_cast<std::uint32_t>(size) + 6);
+    PutLe16(record + 6, static_cast<std::uint32_t>(2 * i + 61));
+    record[8] = 0xFF;
+    record[9] = 0xD9;
+    record[10] = 0xFF;
+    record[11] = 0xD8;
+    std::memcpy(record + kBitmapHeaderSize, jpeg, static_cast<std::size_t>(size));
+    return 1;
+}
+
+int AppendSlideShape(MovieBuffer& buffer, int i, const ConversionSettings& settings, MessageSink& messages)
+{
+    const int start = buffer.length;
+    if (AppendResource(kShapeFragment, i, buffer, messages) < 0)
+        return -1;
+    const auto g = PatchRect(settings.Width, settings.Height, buffer, start + kShapeBoundsOffset, kTemplateRectSize,
+                             kShapeTailAfterBounds, messages);
+    if (!g)
+        return -1;
+    const auto e = PatchEdges(settings.Width, settings.Height, buffer, start + kShapeEdgesOffset + *g,
+                              kTemplateEdgesSize, 0, messages);
+    if (!e)
+        return -1;
+    if (*g + *e != 0)
+        PutLe32(buffer.bytes + start + 2, static_cast<std::uint32_t>(kShapeTagLength + *g + *e));
+    return 1;
+}
+
+int AppendMovieTail(MovieBuffer& buffer, int slides, MessageSink& messages)
+{
+    if (AppendResource(kSpriteFragment, slides, buffer, messages) < 0)
+        return -1;
+    for (int j = 2; j <= slides; ++j) {
+        if (AppendResource(kFrameFragment, j, buffer, messages) < 0)
+            return -1;
+    }
+    if (AppendResource(kTailFragment, slides, buffer, messages) < 0)
+        return -1;
+    PutLe32(buffer.bytes + 4, static_cast<std::uint32_t>(buffer.allocated));
+    return 1;
+}
+
+} // namespace slidewell
