@@ -120,10 +120,24 @@ struct Session {
     Reference<css::frame::XDesktop> desktop;
     std::vector<Reference<css::util::XCloseable>> documents;
     Reference<css::document::XExporter> exporter;
+    std::vector<Reference<css::uno::XInterface>> retained;
+
+    // LibreOffice frees a shape's or cursor's wrapper on a thread of its own
+    // once we drop our last reference, and that can race with the next call
+    // that lays out text (seen as text measuring zero high). Every such
+    // object is held until the engine shuts down, when no call is running.
+    template <class I>
+    const Reference<I>& Retain(const Reference<I>& ref)
+    {
+        if (ref.is())
+            retained.emplace_back(ref, UNO_QUERY);
+        return ref;
+    }
 
     ~Session()
     {
         // Proxies go before the process they talk to.
+        retained.clear();
         exporter.clear();
         documents.clear();
         desktop.clear();
@@ -191,6 +205,7 @@ struct Session {
                 terminated = true;
             }
         }
+        retained.clear();
         exporter.clear();
         documents.clear();
         desktop.clear();
@@ -274,7 +289,7 @@ public:
     {
         return s_->Call([&] {
             Reference<css::text::XText> text(shape_, UNO_QUERY_THROW);
-            Reference<css::text::XTextCursor> all = text->createTextCursor();
+            Reference<css::text::XTextCursor> all = s_->Retain(text->createTextCursor());
             all->gotoStart(false);
             all->gotoEnd(true);
             return std::make_unique<FontImpl>(s_, Reference<css::beans::XPropertySet>(all, UNO_QUERY_THROW));
@@ -417,7 +432,7 @@ public:
             if (index < 1 || index > shapes_->getCount())
                 throw EngineError("The shape index " + std::to_string(index) + " is out of range.");
             return std::make_unique<ShapeImpl>(
-                s_, Reference<css::drawing::XShape>(shapes_->getByIndex(index - 1), UNO_QUERY_THROW));
+                s_, s_->Retain(Reference<css::drawing::XShape>(shapes_->getByIndex(index - 1), UNO_QUERY_THROW)));
         });
     }
     std::int32_t HasTitle() override
@@ -439,6 +454,7 @@ private:
     {
         for (sal_Int32 i = 0; i < shapes_->getCount(); ++i) {
             Reference<css::drawing::XShape> shape(shapes_->getByIndex(i), UNO_QUERY);
+            s_->Retain(shape);
             if (shape.is() && ShapeTypeName(shape) == "com.sun.star.presentation.TitleTextShape")
                 return shape;
         }
@@ -614,6 +630,7 @@ public:
             // would hide the size it chose.
             for (sal_Int32 i = 0; i < page->getCount(); ++i) {
                 Reference<css::beans::XPropertySet> shape(page->getByIndex(i), UNO_QUERY);
+                s_->Retain(shape);
                 if (shape.is() && shape->getPropertySetInfo()->hasPropertyByName("TextFitToSize"))
                     shape->setPropertyValue("TextFitToSize", Any(css::drawing::TextFitToSizeType_NONE));
             }
