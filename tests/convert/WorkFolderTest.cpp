@@ -1,5 +1,6 @@
 #include "convert/WorkFolder.h"
 #include "settings/ConversionSettings.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 using namespace slidewell;
+using slidewell::test::LockedFolder;
 using slidewell::test::RecordingMessages;
 using slidewell::test::TempDir;
 using slidewell::test::WriteFileBytes;
@@ -85,16 +87,16 @@ TEST(RemoveWorkFolder, PlainFileAtThePathFails)
 
 TEST(RemoveWorkFolder, UndeletableEntryStopsAndReports)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root deletes from read-only folders";
     TempDir dir;
     const std::string work = dir / "Deck_zzz_";
     fs::create_directories(work + "/locked");
     WriteFileBytes(work + "/locked/file", "x");
-    ::chmod((work + "/locked").c_str(), 0555);
+    LockedFolder locked(work + "/locked");
+    if (!locked.locked())
+        GTEST_SKIP() << "this file system cannot lock a folder against root";
     RecordingMessages messages;
     EXPECT_FALSE(RemoveWorkFolder(work, messages));
-    ::chmod((work + "/locked").c_str(), 0755);
+    locked.Unlock();
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't remove tempary files"});
     EXPECT_TRUE(fs::exists(work + "/locked/file"));
 }

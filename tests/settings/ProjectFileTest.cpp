@@ -1,4 +1,5 @@
 #include "settings/ProjectFile.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 
 using namespace slidewell;
+using slidewell::test::LockedFolder;
 using slidewell::test::ReadFileBytes;
 using slidewell::test::RecordingMessages;
 using slidewell::test::TempDir;
@@ -106,18 +108,18 @@ TEST(SaveFileList, CancelledDialogWritesNothing)
 
 TEST(SaveFileList, FailedWriteKeepsTheMarkAndTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     const std::string path = dir / "list.sdj";
     WriteFileBytes(path, "old");
-    ::chmod(dir.path().c_str(), 0555);
+    LockedFolder locked(dir.path());
+    if (!locked.locked())
+        GTEST_SKIP() << "this file system cannot lock a folder against root";
     FileList list{{"/a.ppt"}, true};
     FakeDialogs dialogs;
     dialogs.savePath = path;
     RecordingMessages messages;
     EXPECT_FALSE(SaveFileList(list, dialogs, messages));
-    ::chmod(dir.path().c_str(), 0755);
+    locked.Unlock();
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Access to " + path + " was denied."});
     EXPECT_TRUE(list.modified);
     EXPECT_EQ(ReadFileBytes(path), "old");
