@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -29,7 +30,9 @@ std::string CopyProgram(const TempDir& dir, const std::string& from)
     return fs::canonical(to).string();
 }
 
-int RunProgram(const std::string& program, const char* argument, const char* preload = nullptr)
+// inChild runs in the child just before the program starts.
+int RunProgram(const std::string& program, const char* argument, const char* preload = nullptr,
+               const std::function<void()>& inChild = {})
 {
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -37,6 +40,8 @@ int RunProgram(const std::string& program, const char* argument, const char* pre
             ::setenv("LD_PRELOAD", preload, 1);
         rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        if (inChild)
+            inChild();
         ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -134,6 +139,19 @@ std::string FramesText(const ParsedReport& report)
     for (const std::string& f : report.frames)
         text += f + "\n";
     return text;
+}
+
+// A program ended by the preloaded library's fault on writing to standard
+// error leaves exactly one report of it.
+void ExpectOneFaultOnStderr(const std::string& program, int status, ParsedReport& report)
+{
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    auto reports = SplitReports(test::ReadFileBytes(program + ".RPT"));
+    ASSERT_EQ(1u, reports.size());
+    report = ParseReport(reports[0]);
+    EXPECT_EQ("Exception code: C0000005 ACCESS_VIOLATION", report.codeLine);
+    EXPECT_TRUE(NamedInFirstFrames(report, "FaultOnStderr", 1)) << FramesText(report);
 }
 
 struct CrashCase {
@@ -260,15 +278,9 @@ TEST(CrashReporter, CommandLineProgramReportsItsCrash)
 
     // Without arguments slidewell writes its usage to standard error, where
     // the preloaded library faults.
-    int status = RunProgram(program, nullptr, CRASH_PRELOAD);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
-    auto reports = SplitReports(test::ReadFileBytes(program + ".RPT"));
-    ASSERT_EQ(1u, reports.size());
-    ParsedReport report = ParseReport(reports[0]);
-    EXPECT_EQ("Exception code: C0000005 ACCESS_VIOLATION", report.codeLine);
+    ParsedReport report;
+    ASSERT_NO_FATAL_FAILURE(ExpectOneFaultOnStderr(program, RunProgram(program, nullptr, CRASH_PRELOAD), report));
     EXPECT_EQ(fs::canonical(CRASH_PRELOAD).string(), report.module);
-    EXPECT_TRUE(NamedInFirstFrames(report, "FaultOnStderr", 1)) << FramesText(report);
     EXPECT_TRUE(NamedInFirstFrames(report, "  main+", 6)) << FramesText(report);
 }
 
@@ -279,30 +291,17 @@ TEST(CrashReporter, DesktopProgramReportsItsCrash)
 
     // On a display-less platform with no runtime folder the toolkit warns on
     // standard error during start-up, where the preloaded library faults.
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    const int status = RunProgram(program, nullptr, CRASH_PRELOAD, [&] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::unsetenv("XDG_RUNTIME_DIR");
         ::setenv("QT_FORCE_STDERR_LOGGING", "1", 1);
         ::setenv("HOME", dir.path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("LD_PRELOAD", CRASH_PRELOAD, 1);
-        rlimit noCore = {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
         // A program that never crashed must not hang the test.
         ::alarm(60);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
-    auto reports = SplitReports(test::ReadFileBytes(program + ".RPT"));
-    ASSERT_EQ(1u, reports.size());
-    ParsedReport report = ParseReport(reports[0]);
-    EXPECT_EQ("Exception code: C0000005 ACCESS_VIOLATION", report.codeLine);
-    EXPECT_TRUE(NamedInFirstFrames(report, "FaultOnStderr", 1)) << FramesText(report);
+    });
+    ParsedReport report;
+    ASSERT_NO_FATAL_FAILURE(ExpectOneFaultOnStderr(program, status, report));
 }
 
 } // namespace
