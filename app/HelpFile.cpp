@@ -1,6 +1,6 @@
 #include "app/HelpFile.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

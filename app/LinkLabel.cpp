@@ -1,7 +1,7 @@
 #include "app/LinkLabel.h"
 
 #include "app/MessageBoxes.h"
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QApplication>
 #include <QDesktopServices>

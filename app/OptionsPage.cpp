@@ -1,7 +1,7 @@
 #include "app/OptionsPage.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 

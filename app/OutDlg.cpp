@@ -1,6 +1,6 @@
 #include "app/OutDlg.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 #include <QCheckBox>
 

@@ -1,6 +1,6 @@
 #include "app/QltDlg.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QCheckBox>
 #include <QLabel>

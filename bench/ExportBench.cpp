@@ -6,8 +6,8 @@
 // --startup first times an engine start and quit alone, so that the time per
 // slide beyond them can be told.
 
-#include "app/MessageSink.h"
-#include "app/ProgressSink.h"
+#include "base/MessageSink.h"
+#include "base/ProgressSink.h"
 #include "convert/WorkFolder.h"
 #include "export/LibreOfficeEngine.h"
 #include "export/SlideExporter.h"

@@ -6,7 +6,7 @@
 //   slidewell_image_bench encode <out folder> <bmp...>    load and encode pictures already at frame size
 //   slidewell_image_bench steps <bmp...>                  time per step, in process
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 #include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
 #include "cli/TerminalMessages.h"

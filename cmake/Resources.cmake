@@ -44,6 +44,6 @@ function(slidewell_finish_resources)
     VERBATIM)
   # Defined here, in the scope of the command that makes its table.
   add_library(slidewell_resources STATIC "${PROJECT_SOURCE_DIR}/resources/ResourceTable.cpp" "${out}")
-  target_include_directories(slidewell_resources PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(slidewell_resources PUBLIC slidewell_ui_seams)
+  target_include_directories(slidewell_resources PUBLIC "${PROJECT_SOURCE_DIR}/resources/include")
+  target_link_libraries(slidewell_resources PUBLIC slidewell_base)
 endfunction()

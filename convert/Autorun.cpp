@@ -1,9 +1,9 @@
 #include "convert/Autorun.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
-#include "convert/AtomicFile.h"
-#include "convert/Utf8.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "base/AtomicFile.h"
+#include "base/Utf8.h"
 
 namespace slidewell {
 

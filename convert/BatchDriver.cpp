@@ -1,8 +1,8 @@
 #include "convert/BatchDriver.h"
 
-#include "app/MessageSink.h"
-#include "app/ProgressSink.h"
-#include "app/TextFormat.h"
+#include "base/MessageSink.h"
+#include "base/ProgressSink.h"
+#include "base/TextFormat.h"
 #include "convert/Autorun.h"
 #include "convert/BatchUi.h"
 #include "convert/HtmlPage.h"

@@ -1,8 +1,8 @@
 #include "convert/HtmlPage.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
-#include "convert/AtomicFile.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "base/AtomicFile.h"
 #include "convert/OutputPaths.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"

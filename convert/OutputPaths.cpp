@@ -1,7 +1,7 @@
 #include "convert/OutputPaths.h"
 
-#include "app/TextFormat.h"
-#include "convert/Utf8.h"
+#include "base/TextFormat.h"
+#include "base/Utf8.h"
 #include "settings/ConversionSettings.h"
 
 namespace slidewell {

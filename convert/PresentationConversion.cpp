@@ -1,8 +1,8 @@
 #include "convert/PresentationConversion.h"
 
-#include "app/MessageSink.h"
-#include "app/ProgressSink.h"
-#include "app/TextFormat.h"
+#include "base/MessageSink.h"
+#include "base/ProgressSink.h"
+#include "base/TextFormat.h"
 #include "convert/OutputPaths.h"
 #include "export/PictureList.h"
 #include "settings/ConversionSettings.h"

@@ -1,6 +1,6 @@
 #include "convert/WorkFolder.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "convert/OutputPaths.h"
 #include "settings/ConversionSettings.h"
 

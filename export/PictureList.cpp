@@ -1,8 +1,8 @@
 #include "export/PictureList.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
-#include "convert/OutputNames.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "export/OutputNames.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"

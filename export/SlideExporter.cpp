@@ -1,9 +1,9 @@
 #include "export/SlideExporter.h"
 
-#include "app/MessageSink.h"
-#include "app/ProgressSink.h"
-#include "app/TextFormat.h"
-#include "convert/OutputNames.h"
+#include "base/MessageSink.h"
+#include "base/ProgressSink.h"
+#include "base/TextFormat.h"
+#include "export/OutputNames.h"
 #include "export/PresentationEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"

@@ -1,7 +1,7 @@
 #include "image/SlidePicture.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
 #include "image/Canvas.h"
 #include "image/RasterImage.h"
 #include "settings/ConversionSettings.h"

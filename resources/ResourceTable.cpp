@@ -1,6 +1,6 @@
 #include "resources/ResourceTable.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 namespace slidewell {
 

@@ -1,9 +1,9 @@
 #include "settings/ProjectFile.h"
 
-#include "app/MessageSink.h"
-#include "app/TextFormat.h"
-#include "convert/AtomicFile.h"
-#include "convert/FileError.h"
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "base/AtomicFile.h"
+#include "base/FileError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "swf/Fragments.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "swf/MovieBuffer.h"
 
 #include <cstring>

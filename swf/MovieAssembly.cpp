@@ -1,6 +1,6 @@
 #include "swf/MovieAssembly.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
 #include "swf/FragmentLayout.h"
 #include "swf/Fragments.h"

@@ -1,6 +1,6 @@
 #include "swf/MovieBuffer.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "swf/BitWriter.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "swf/MovieWriter.h"
 
-#include "app/MessageSink.h"
-#include "app/ProgressSink.h"
-#include "app/TextFormat.h"
-#include "convert/AtomicFile.h"
+#include "base/MessageSink.h"
+#include "base/ProgressSink.h"
+#include "base/TextFormat.h"
+#include "base/AtomicFile.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "swf/MovieAssembly.h"

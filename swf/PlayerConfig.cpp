@@ -1,6 +1,6 @@
 #include "swf/PlayerConfig.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 

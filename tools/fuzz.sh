@@ -21,7 +21,7 @@ cmake --build "$BUILD" --target slidewell_fuzz_seeds -j2 >/dev/null
 SEEDS="$BUILD/tests/image/fuzz-seeds"
 
 CXX="${CXX_FUZZ:-clang++}"
-COMMON="-std=c++20 -g -O1 -fno-omit-frame-pointer -I. $(pkg-config --cflags cairo)"
+COMMON="-std=c++20 -g -O1 -fno-omit-frame-pointer -I. -Ibase/include -Isettings/include -Iimage/include $(pkg-config --cflags cairo)"
 SAN="address,undefined"
 mkdir -p "$OUT/obj"
 objs=""

@@ -1,7 +1,7 @@
 #include "app/MainDlg.h"
 #include "app/MainDlgDialogs.h"
 #include "app/PictureButton.h"
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 #include "convert/BatchUi.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingMessages.h"

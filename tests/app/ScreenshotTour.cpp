@@ -9,7 +9,7 @@
 #include "app/MySheet.h"
 #include "app/PictureButton.h"
 #include "app/ProgramStyle.h"
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 #include "app/SkinImages.h"
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"

@@ -1,6 +1,6 @@
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
-#include "export/FakeEngine.h"
+#include "tests/support/FakeEngine.h"
 #include "tests/support/FakeProgress.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingMessages.h"

@@ -1,4 +1,4 @@
-#include "convert/OutputNames.h"
+#include "export/OutputNames.h"
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
 #include "export/PictureList.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A progress sink that records every call and cancels at a chosen check.
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "convert/OutputNames.h"
+#include "export/OutputNames.h"
 #include "export/EngineError.h"
-#include "export/FakeEngine.h"
+#include "tests/support/FakeEngine.h"
 #include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"

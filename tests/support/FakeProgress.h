@@ -2,8 +2,8 @@
 // A progress display that records what the engine did to it and cancels
 // at a chosen pump, as a user pressing Escape would.
 
-#include "app/ProgressModel.h"
-#include "app/ProgressSink.h"
+#include "base/ProgressModel.h"
+#include "base/ProgressSink.h"
 
 #include <string>
 #include <vector>

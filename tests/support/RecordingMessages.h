@@ -1,7 +1,7 @@
 #pragma once
 // A message sink that records every message and answers questions from a script.
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 #include <deque>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tests/swf/TestMovie.h"
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 #include "swf/MovieAssembly.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes owned by a window, as the engine and the dialogs report through them.
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "convert/OutputNames.h"
+#include "export/OutputNames.h"
 
 #include <gtest/gtest.h>
 

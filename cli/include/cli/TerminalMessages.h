@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes as lines on standard error.
 
-#include "app/MessageSink.h"
+#include "base/MessageSink.h"
 
 namespace slidewell::cli {
 

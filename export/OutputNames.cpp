@@ -1,7 +1,7 @@
-#include "convert/OutputNames.h"
+#include "export/OutputNames.h"
 
-#include "app/TextFormat.h"
-#include "convert/Utf8.h"
+#include "base/TextFormat.h"
+#include "base/Utf8.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Progress on standard error: a redrawn bar on a terminal, plain lines otherwise.
 
-#include "app/ProgressModel.h"
-#include "app/ProgressSink.h"
+#include "base/ProgressModel.h"
+#include "base/ProgressSink.h"
 
 #include <cstdio>
 #include <string>

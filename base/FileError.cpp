@@ -1,4 +1,4 @@
-#include "convert/FileError.h"
+#include "base/FileError.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "export/FakeEngine.h"
+#include "tests/support/FakeEngine.h"
 
 #include "export/EngineError.h"
 

@@ -1,4 +1,4 @@
-#include "convert/Utf8.h"
+#include "base/Utf8.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "convert/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 // The progress window of one presentation: status text, a bar and Cancel.
 
-#include "app/ProgressModel.h"
-#include "app/ProgressSink.h"
+#include "base/ProgressModel.h"
+#include "base/ProgressSink.h"
 
 #include <QObject>
 #include <QPointer>

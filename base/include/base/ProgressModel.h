@@ -2,7 +2,7 @@
 // The state behind a progress display: range, step, position and the
 // caption percentage, shared by the window and the terminal.
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <string>
 
