@@ -1,5 +1,6 @@
 #include "image/BmpImage.h"
 
+#include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 
 #include <bit>
@@ -14,8 +15,6 @@ namespace {
 constexpr std::uint16_t kBmpSignature = 19778; // "BM"
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 // Reads up to n bytes into dest and clears what the stream could not supply,
 // so a short file never leaves rows uninitialised.
@@ -48,8 +47,8 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     std::uint8_t fileHeader[14];
     if (stream.Read(fileHeader, 1, 14) != 14)
         return Fail("Not a BMP");
-    std::uint32_t pixelOffset = Le32(fileHeader + 10);
-    if (Le16(fileHeader) != kBmpSignature) {
+    std::uint32_t pixelOffset = ReadLe32(fileHeader + 10);
+    if (ReadLe16(fileHeader) != kBmpSignature) {
         pixelOffset = 0; // a bare DIB
         stream.Seek(p, 0);
     }
@@ -63,10 +62,10 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     case 12: // OS/2 1.x core header: 16-bit unsigned width and height
         h = BitmapInfoHeader{};
         h.biSize = 12;
-        h.biWidth = Le16(raw + 4);
-        h.biHeight = Le16(raw + 6);
-        h.biPlanes = Le16(raw + 8);
-        h.biBitCount = Le16(raw + 10);
+        h.biWidth = ReadLe16(raw + 4);
+        h.biHeight = ReadLe16(raw + 6);
+        h.biPlanes = ReadLe16(raw + 8);
+        h.biBitCount = ReadLe16(raw + 10);
         stream.Seek(-28, 1);
         break;
     case 40:
@@ -119,9 +118,9 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     if (bitCount == 16 && compression == kBitfields) {
         std::uint8_t masks[12] = {};
         stream.Read(masks, 1, 12);
-        red = Le32(masks);
-        green = Le32(masks + 4);
-        blue = Le32(masks + 8);
+        red = ReadLe32(masks);
+        green = ReadLe32(masks + 4);
+        blue = ReadLe32(masks + 8);
     }
 
     if (pixelOffset != 0)
@@ -249,7 +248,7 @@ void BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, s
     for (std::int32_t y = Height(); y-- > 0;) {
         for (std::int32_t x = Width(); x-- > 0;) {
             const std::uint8_t* in = rows + std::size_t(y) * stride16 + std::size_t(x) * 2;
-            std::uint32_t v = Le16(in);
+            std::uint32_t v = ReadLe16(in);
             std::uint8_t* out = rows + std::size_t(y) * rowStride + std::size_t(x) * 3;
             out[0] = static_cast<std::uint8_t>(Shift(v & blueMask & 0xFF, -(8 - nr)));
             out[1] = static_cast<std::uint8_t>(Shift(v & greenMask, nr + ng - 8));

@@ -1,5 +1,6 @@
 #include "image/JpegImage.h"
 
+#include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 
 #include <csetjmp>
@@ -303,12 +304,12 @@ public:
     bool Has(std::size_t offset, std::size_t n) const { return offset <= size_ && n <= size_ - offset; }
     std::uint32_t U16(std::size_t o) const
     {
-        return big_ ? (data_[o] << 8 | data_[o + 1]) : (data_[o] | data_[o + 1] << 8);
+        return big_ ? (data_[o] << 8 | data_[o + 1]) : ReadLe16(data_ + o);
     }
     std::uint32_t U32(std::size_t o) const
     {
         return big_ ? (std::uint32_t(data_[o]) << 24 | data_[o + 1] << 16 | data_[o + 2] << 8 | data_[o + 3])
-                    : (data_[o] | data_[o + 1] << 8 | data_[o + 2] << 16 | std::uint32_t(data_[o + 3]) << 24);
+                    : ReadLe32(data_ + o);
     }
 
     // The value of a numeric entry at o (already bounds-checked) as a double.

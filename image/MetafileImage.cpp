@@ -1,5 +1,6 @@
 #include "image/MetafileImage.h"
 
+#include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 #include "image/MetafilePlayer.h"
 
@@ -17,9 +18,6 @@ int screenDpi = 96;
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -42,18 +40,18 @@ bool ReadPlaceable(ImageStream& stream, long p, long total, LoadedMetafile& out)
         return false;
     std::uint16_t checksum = 0;
     for (int i = 0; i < 10; ++i)
-        checksum ^= Le16(ph + i * 2);
-    const std::int16_t left = static_cast<std::int16_t>(Le16(ph + 6)), top = static_cast<std::int16_t>(Le16(ph + 8));
-    const std::int16_t right = static_cast<std::int16_t>(Le16(ph + 10)), bottom = static_cast<std::int16_t>(Le16(ph + 12));
-    const int inch = Le16(ph + 14);
-    if (Le32(ph) != kPlaceableKey || checksum != Le16(ph + 20) || inch < 1 || inch > 2540)
+        checksum ^= ReadLe16(ph + i * 2);
+    const std::int16_t left = static_cast<std::int16_t>(ReadLe16(ph + 6)), top = static_cast<std::int16_t>(ReadLe16(ph + 8));
+    const std::int16_t right = static_cast<std::int16_t>(ReadLe16(ph + 10)), bottom = static_cast<std::int16_t>(ReadLe16(ph + 12));
+    const int inch = ReadLe16(ph + 14);
+    if (ReadLe32(ph) != kPlaceableKey || checksum != ReadLe16(ph + 20) || inch < 1 || inch > 2540)
         return false;
 
     std::uint8_t mh[18];
     if (stream.Read(mh, 1, 18) != 18)
         return false;
-    const std::uint16_t type = Le16(mh);
-    const std::uint64_t length = std::uint64_t(Le32(mh + 6)) * 2;
+    const std::uint16_t type = ReadLe16(mh);
+    const std::uint64_t length = std::uint64_t(ReadLe32(mh + 6)) * 2;
     if ((type != 1 && type != 2) || length < 18 || length > std::uint64_t(total))
         return false;
     const long start = p + 22;
@@ -82,15 +80,15 @@ bool ReadEnhanced(ImageStream& stream, long p, long total, LoadedMetafile& out)
     std::uint8_t head[88];
     if (stream.Read(head, 1, 88) != 88)
         return false;
-    const std::uint32_t headerSize = Le32(head + 4);
-    if (Le32(head) != 1 || Le32(head + 40) != kEmfSignature || headerSize < 88 || headerSize > std::uint64_t(total - p))
+    const std::uint32_t headerSize = ReadLe32(head + 4);
+    if (ReadLe32(head) != 1 || ReadLe32(head + 40) != kEmfSignature || headerSize < 88 || headerSize > std::uint64_t(total - p))
         return false;
     const std::size_t size = static_cast<std::size_t>(total - p);
     Block block(static_cast<std::uint8_t*>(std::malloc(size)));
     if (!block || !stream.Seek(p, 0) || stream.Read(block.get(), 1, size) != size)
         return false;
-    const std::int32_t left = static_cast<std::int32_t>(Le32(head + 8)), top = static_cast<std::int32_t>(Le32(head + 12));
-    const std::int32_t right = static_cast<std::int32_t>(Le32(head + 16)), bottom = static_cast<std::int32_t>(Le32(head + 20));
+    const std::int32_t left = static_cast<std::int32_t>(ReadLe32(head + 8)), top = static_cast<std::int32_t>(ReadLe32(head + 12));
+    const std::int32_t right = static_cast<std::int32_t>(ReadLe32(head + 16)), bottom = static_cast<std::int32_t>(ReadLe32(head + 20));
     out.windows = false;
     out.data = std::move(block);
     out.size = size;

@@ -1,5 +1,7 @@
 #include "image/MetafilePlayer.h"
 
+#include "base/LittleEndian.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -428,7 +430,7 @@ private:
 struct WmfParams {
     const std::uint8_t* p;
     std::size_t n;
-    std::uint16_t U(std::size_t i) const { return i < n ? static_cast<std::uint16_t>(p[i * 2] | p[i * 2 + 1] << 8) : 0; }
+    std::uint16_t U(std::size_t i) const { return i < n ? ReadLe16(p + i * 2) : 0; }
     std::int16_t S(std::size_t i) const { return static_cast<std::int16_t>(U(i)); }
     std::uint32_t Colour(std::size_t i) const { return U(i) | std::uint32_t(U(i + 1)) << 16; }
 };
@@ -563,12 +565,12 @@ struct EmfRecord {
     std::size_t n;
     std::uint32_t U32(std::size_t o) const
     {
-        return o + 4 <= n ? p[o] | p[o + 1] << 8 | p[o + 2] << 16 | std::uint32_t(p[o + 3]) << 24 : 0;
+        return o + 4 <= n ? ReadLe32(p + o) : 0;
     }
     std::int32_t I32(std::size_t o) const { return static_cast<std::int32_t>(U32(o)); }
     std::int16_t I16(std::size_t o) const
     {
-        return o + 2 <= n ? static_cast<std::int16_t>(p[o] | p[o + 1] << 8) : 0;
+        return o + 2 <= n ? static_cast<std::int16_t>(ReadLe16(p + o)) : 0;
     }
 };
 
@@ -722,13 +724,13 @@ void PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size
     pl.dc.vpExtX = frame.width;
     pl.dc.vpExtY = frame.height;
 
-    std::size_t pos = std::size_t(data[2] | data[3] << 8) * 2; // header size in words
+    std::size_t pos = std::size_t(ReadLe16(data + 2)) * 2; // header size in words
     if (pos < 18)
         pos = 18;
     while (pos <= size && size - pos >= 6) {
         const std::uint8_t* rec = data + pos;
-        std::uint64_t words = rec[0] | rec[1] << 8 | rec[2] << 16 | std::uint64_t(rec[3]) << 24;
-        std::uint16_t function = static_cast<std::uint16_t>(rec[4] | rec[5] << 8);
+        std::uint64_t words = ReadLe32(rec);
+        std::uint16_t function = ReadLe16(rec + 4);
         if (function == 0 || words < 3 || words * 2 > size - pos)
             break; // end record, or a record that claims more than the file holds
         std::size_t bytes = static_cast<std::size_t>(words * 2);

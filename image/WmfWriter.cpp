@@ -1,5 +1,7 @@
 #include "image/WmfWriter.h"
 
+#include "base/LittleEndian.h"
+
 #include <algorithm>
 
 namespace slidewell {
@@ -188,10 +190,8 @@ std::vector<std::uint8_t> WmfWriter::Finish() const
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(words.size() * 2);
-    for (std::uint16_t w : words) {
-        bytes.push_back(static_cast<std::uint8_t>(w));
-        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
-    }
+    for (std::uint16_t w : words)
+        AppendLe16(bytes, w);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include "base/TextFormat.h"
 #include "base/AtomicFile.h"
 #include "base/FileError.h"
+#include "base/LittleEndian.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,11 +22,6 @@ bool PathExists(const std::string& path)
     return std::filesystem::exists(path, ignored);
 }
 
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 std::string EncodeProjectFile(const std::vector<std::string>& lines)
@@ -33,9 +29,9 @@ std::string EncodeProjectFile(const std::vector<std::string>& lines)
     std::string out = "SDJ";
     out += static_cast<char>(lines.size() & 0xFF);
     for (const std::string& line : lines) {
-        std::uint32_t n = static_cast<std::uint32_t>(line.size());
-        for (int shift = 0; shift < 32; shift += 8)
-            out += static_cast<char>((n >> shift) & 0xFF);
+        std::uint8_t length[4];
+        PutLe32(length, static_cast<std::uint32_t>(line.size()));
+        out.append(reinterpret_cast<const char*>(length), sizeof length);
         out += line;
     }
     return out;

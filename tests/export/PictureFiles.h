@@ -1,6 +1,7 @@
 #pragma once
 // Reads the pixel size of a BMP or JPEG file written by an export.
 
+#include "base/LittleEndian.h"
 #include "tests/support/TempDir.h"
 
 #include <array>
@@ -17,7 +18,7 @@ inline std::pair<int, int> PictureSize(const std::string& path)
     const std::string b = ReadFileBytes(path);
     auto u8 = [&](std::size_t i) { return std::uint32_t(std::uint8_t(b[i])); };
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
-        auto le32 = [&](std::size_t i) { return std::int32_t(u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24); };
+        auto le32 = [&](std::size_t i) { return std::int32_t(ReadLe32(reinterpret_cast<const std::uint8_t*>(b.data() + i))); };
         std::int32_t h = le32(22);
         return {le32(18), h < 0 ? -h : h};
     }
@@ -43,7 +44,7 @@ inline std::array<int, 3> BmpPixel(const std::string& path, int x, int y)
 {
     const std::string b = ReadFileBytes(path);
     auto u8 = [&](std::size_t i) { return int(std::uint8_t(b[i])); };
-    auto le32 = [&](std::size_t i) { return u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24; };
+    auto le32 = [&](std::size_t i) { return int(ReadLe32(reinterpret_cast<const std::uint8_t*>(b.data() + i))); };
     const int offset = le32(10), width = le32(18), height = le32(22);
     const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
     const std::size_t at = std::size_t(offset) + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;

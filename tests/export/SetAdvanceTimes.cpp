@@ -7,6 +7,8 @@
 // FROM milliseconds gets TO. Fails when a FROM value is not found, so that a
 // change in LibreOffice's writer shows at once.
 
+#include "base/LittleEndian.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +43,9 @@ int main(int argc, char** argv)
             if (!std::equal(std::begin(header), std::end(header), bytes.begin() + i))
                 continue;
             unsigned char* time = bytes.data() + i + sizeof header;
-            const std::uint32_t value = time[0] | time[1] << 8 | time[2] << 16 | std::uint32_t(time[3]) << 24;
-            if (value != from)
+            if (slidewell::ReadLe32(time) != from)
                 continue;
-            for (int b = 0; b < 4; ++b)
-                time[b] = static_cast<unsigned char>(to >> (8 * b));
+            slidewell::PutLe32(time, to);
             ++found;
         }
         if (!found) {

@@ -1,4 +1,5 @@
 // The help page and the end page as the program carries them.
+#include "base/LittleEndian.h"
 #include "resources/ResourceTable.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace slidewell {
 namespace {
 
-std::uint16_t Word(ResourceBytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+std::uint16_t Word(ResourceBytes b, std::size_t at) { return ReadLe16(b.data() + at); }
 
 class EmbeddedPage : public testing::TestWithParam<int> {};
 
