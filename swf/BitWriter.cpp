@@ -1,64 +1,64 @@
 #include "swf/BitWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace slidewell {
 
-void SwfBitWriter::Reset()
-{
-    byteCount = 0;
-    bitsUsed = 0;
-}
-
 void SwfBitWriter::WriteBits(int count, std::int32_t value)
 {
-    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    const auto bits = static_cast<std::uint32_t>(value);
     for (int i = count - 1; i >= 0; --i) {
-        const std::uint8_t bit = (bits >> i) & 1u;
-        if (bitsUsed == 0) {
-            // A new byte is stored whole, so its unwritten bits are zero.
-            scratch[byteCount++] = static_cast<std::uint8_t>(bit << 7);
-            bitsUsed = 1;
-        } else {
-            scratch[byteCount - 1] |= static_cast<std::uint8_t>(bit << (7 - bitsUsed));
-            bitsUsed = (bitsUsed + 1) % 8;
-        }
+        if (bitsUsed_ == 0)
+            out_.push_back(0);
+        if ((bits >> i) & 1u)
+            out_.back() |= static_cast<std::uint8_t>(0x80u >> bitsUsed_);
+        bitsUsed_ = (bitsUsed_ + 1) % 8;
     }
-}
-
-SwfBitWriter& RecordWriter()
-{
-    static SwfBitWriter writer;
-    return writer;
 }
 
 int SignedBitWidth(std::int32_t v)
 {
-    int highest = 0;
-    for (std::uint32_t u = static_cast<std::uint32_t>(v); u > 1; u >>= 1)
-        ++highest;
-    return highest + 2;
+    int width = 1;
+    for (auto u = static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(v))); u != 0; u >>= 1)
+        ++width;
+    return width;
 }
 
-int EncodeRect(std::int32_t width, std::int32_t height)
+int SignedBitWidth(std::initializer_list<std::int32_t> values)
 {
-    SwfBitWriter& w = RecordWriter();
-    w.Reset();
-    const int n = SignedBitWidth(std::max(width, height));
+    int width = 1;
+    for (std::int32_t v : values)
+        width = std::max(width, SignedBitWidth(v));
+    return width;
+}
+
+void WriteRect(std::vector<std::uint8_t>& out, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+               std::int32_t yMax)
+{
+    SwfBitWriter w(out);
+    const int n = SignedBitWidth({xMin, xMax, yMin, yMax});
     w.WriteBits(5, n);
-    w.WriteBits(n, 0);
-    w.WriteBits(n, width);
-    w.WriteBits(n, 0);
-    w.WriteBits(n, height);
-    return w.ByteCount();
+    w.WriteBits(n, xMin);
+    w.WriteBits(n, xMax);
+    w.WriteBits(n, yMin);
+    w.WriteBits(n, yMax);
 }
 
-int EncodeRectangleEdges(std::int32_t width, std::int32_t height)
+std::vector<std::uint8_t> EncodeRect(std::int32_t width, std::int32_t height)
 {
-    SwfBitWriter& w = RecordWriter();
-    w.Reset();
-    const int nw = SignedBitWidth(width);
-    const int nh = SignedBitWidth(height);
+    std::vector<std::uint8_t> out;
+    WriteRect(out, 0, width, 0, height);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeRectangleEdges(std::int32_t width, std::int32_t height)
+{
+    std::vector<std::uint8_t> out;
+    SwfBitWriter w(out);
+    // An edge stores its width less 2.
+    const int nw = std::max(2, SignedBitWidth(width));
+    const int nh = std::max(2, SignedBitWidth(height));
     // Style change: select fill style 1, no move.
     w.WriteBits(7, 0b0001001);
     struct Edge {
@@ -74,7 +74,7 @@ int EncodeRectangleEdges(std::int32_t width, std::int32_t height)
         w.WriteBits(e.bits, e.delta);
     }
     w.WriteBits(6, 0); // end of shape
-    return w.ByteCount();
+    return out;
 }
 
 } // namespace slidewell

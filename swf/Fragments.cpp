@@ -1,6 +1,8 @@
 #include "swf/Fragments.h"
 
+#include "base/LittleEndian.h"
 #include "base/MessageSink.h"
+#include "swf/FragmentLayout.h"
 #include "swf/MovieBuffer.h"
 
 #include <cstring>
@@ -26,18 +28,16 @@ int AppendResource(int id, int index, MovieBuffer& buffer, MessageSink& messages
     const auto resource = LoadResource("BIN", id, messages);
     if (!resource)
         return -1;
-    const int start = buffer.length;
-    if (!buffer.Grow(static_cast<int>(resource->size()))) {
+    const std::size_t start = buffer.bytes.size();
+    if (!buffer.Grow(resource->size())) {
         messages.ShowMessage("Mem OverFlow!");
         return -1;
     }
-    // Grow already counted the bytes; the copy fills them.
-    if (CopyResource(*resource, buffer.bytes + start, messages) < 0) {
-        buffer.length = start;
-        buffer.allocated = start;
+    if (CopyResource(*resource, buffer.bytes.data() + start, messages) < 0) {
+        buffer.bytes.resize(start);
         return -1;
     }
-    PatchFragmentIds(id, index, buffer.bytes + start);
+    PatchFragmentIds(id, index, buffer.bytes.data() + start);
     return 1;
 }
 
@@ -45,21 +45,21 @@ void PatchFragmentIds(int id, int index, std::uint8_t* fragment)
 {
     switch (id) {
     case kShapeFragment:
-        PutLe16(fragment + 6, 2 * index + 62);  // shape
-        PutLe16(fragment + 19, 2 * index + 61); // bitmap of its fill
+        PutLe16(fragment + kShapeIdOffset, SlideShapeId(index));
+        PutLe16(fragment + kShapeBitmapIdOffset, SlideBitmapId(index)); // its fill
         break;
     case kSpriteFragment:
         // The whole 32-bit sprite length: for up to 7280 slides its high half
         // is 0 as in the template, beyond that a 16-bit field would wrap.
-        PutLe32(fragment + 2, static_cast<std::uint32_t>(9 * index + 15));
-        PutLe16(fragment + 6, 2 * index + 63); // sprite
-        PutLe16(fragment + 8, index);          // frame count
+        PutLe32(fragment + kSpriteLengthOffset, static_cast<std::uint32_t>(SlidesSpriteLength(index)));
+        PutLe16(fragment + kSpriteIdOffset, SlidesSpriteId(index));
+        PutLe16(fragment + kSpriteFrameCountOffset, index);
         break;
     case kFrameFragment:
-        PutLe16(fragment + 5, 2 * index + 62);
+        PutLe16(fragment + kFrameShapeIdOffset, SlideShapeId(index));
         break;
     case kTailFragment:
-        PutLe16(fragment + 11, 2 * index + 63);
+        PutLe16(fragment + kTailSpriteIdOffset, SlidesSpriteId(index));
         break;
     default:
         break;

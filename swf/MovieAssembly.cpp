@@ -1,5 +1,6 @@
 #include "swf/MovieAssembly.h"
 
+#include "base/LittleEndian.h"
 #include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
 #include "swf/FragmentLayout.h"
@@ -14,18 +15,6 @@ namespace slidewell {
 namespace {
 
 constexpr int kBitmapHeaderSize = 12;
-// The shape fragment's tag length, and where its records sit.
-constexpr int kShapeTagLength = 38;
-constexpr int kShapeBoundsOffset = 8;
-constexpr int kShapeTailAfterBounds = 27;
-constexpr int kShapeEdgesOffset = 30;
-constexpr int kTemplateRectSize = 9;
-constexpr int kTemplateEdgesSize = 14;
-// Offsets in the head fragment, before the frame RECT is patched.
-constexpr int kFrameRectOffset = 8;
-constexpr int kHeadBytesBeforeRectTail = 17;
-constexpr int kActionLengthOffset = 30;
-constexpr int kPoolLengthOffset = 35;
 
 } // namespace
 
@@ -34,8 +23,8 @@ int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const Sli
 {
     if (AppendResource(kHeadFragment, 0, buffer, messages) < 0)
         return -1;
-    const auto delta = PatchRect(settings.Width, settings.Height, buffer, kFrameRectOffset, kTemplateRectSize,
-                                 buffer.length - kHeadBytesBeforeRectTail, messages);
+    const auto delta = PatchRect(settings.Width, settings.Height, buffer, kHeadRectOffset, kHeadRectSize,
+                                 buffer.Length() - kHeadRectOffset - kHeadRectSize, messages);
     if (!delta)
         return -1;
     std::string text;
@@ -47,33 +36,34 @@ int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const Sli
         messages.ShowMessage("Memory Overflow");
         return -1;
     }
-    PutLe16(buffer.bytes + kPoolLengthOffset + *delta, static_cast<std::uint32_t>(length + kConfigPoolLengthBase));
-    PutLe32(buffer.bytes + kActionLengthOffset + *delta,
+    PutLe16(buffer.bytes.data() + kPoolLengthOffset + *delta,
+            static_cast<std::uint32_t>(length + kConfigPoolLengthBase));
+    PutLe32(buffer.bytes.data() + kActionLengthOffset + *delta,
             static_cast<std::uint32_t>(length + kConfigActionLengthBase));
 
-    const int at = buffer.length;
-    if (!buffer.Grow(length)) {
+    const std::size_t at = buffer.bytes.size();
+    if (!buffer.Grow(text.size())) {
         messages.ShowMessage("Memory Overflow");
         return -1;
     }
-    std::memcpy(buffer.bytes + at, text.data(), text.size());
+    std::memcpy(buffer.bytes.data() + at, text.data(), text.size());
     return AppendResource(kPlayerFragment, 0, buffer, messages);
 }
 
 int AppendSlideBitmap(MovieBuffer& buffer, int i, const std::uint8_t* jpeg, std::int32_t size, MessageSink& messages)
 {
-    const int at = buffer.length;
-    if (size > 0x7FFFFFFF - kBitmapHeaderSize - buffer.length || !buffer.Grow(size + kBitmapHeaderSize)) {
+    const std::size_t at = buffer.bytes.size();
+    if (size < 0 || !buffer.Grow(static_cast<std::size_t>(size) + kBitmapHeaderSize)) {
         messages.ShowMessage("Memory Overflow");
         return -1;
     }
-    std::uint8_t* record = buffer.bytes + at;
+    std::uint8_t* record = buffer.bytes.data() + at;
     // DefineBitsJPEG2, long form; an end-of-image and start-of-image marker
     // pair precedes the picture's own JPEG stream.
     record[0] = 0x7F;
     record[1] = 0x05;
     PutLe32(record + 2, static_cast<std::uint32_t>(size) + 6);
-    PutLe16(record + 6, static_cast<std::uint32_t>(2 * i + 61));
+    PutLe16(record + 6, static_cast<std::uint32_t>(SlideBitmapId(i)));
     record[8] = 0xFF;
     record[9] = 0xD9;
     record[10] = 0xFF;
@@ -84,19 +74,19 @@ int AppendSlideBitmap(MovieBuffer& buffer, int i, const std::uint8_t* jpeg, std:
 
 int AppendSlideShape(MovieBuffer& buffer, int i, const ConversionSettings& settings, MessageSink& messages)
 {
-    const int start = buffer.length;
+    const int start = buffer.Length();
     if (AppendResource(kShapeFragment, i, buffer, messages) < 0)
         return -1;
-    const auto g = PatchRect(settings.Width, settings.Height, buffer, start + kShapeBoundsOffset, kTemplateRectSize,
-                             kShapeTailAfterBounds, messages);
+    const auto g = PatchRect(settings.Width, settings.Height, buffer, start + kShapeBoundsOffset, kShapeRectSize,
+                             kFragmentSizes[2] - kShapeBoundsOffset - kShapeRectSize, messages);
     if (!g)
         return -1;
     const auto e = PatchEdges(settings.Width, settings.Height, buffer, start + kShapeEdgesOffset + *g,
-                              kTemplateEdgesSize, 0, messages);
+                              kShapeEdgesSize, 0, messages);
     if (!e)
         return -1;
     if (*g + *e != 0)
-        PutLe32(buffer.bytes + start + 2, static_cast<std::uint32_t>(kShapeTagLength + *g + *e));
+        PutLe32(buffer.bytes.data() + start + 2, static_cast<std::uint32_t>(kShapeTagLength + *g + *e));
     return 1;
 }
 
@@ -110,7 +100,7 @@ int AppendMovieTail(MovieBuffer& buffer, int slides, MessageSink& messages)
     }
     if (AppendResource(kTailFragment, slides, buffer, messages) < 0)
         return -1;
-    PutLe32(buffer.bytes + 4, static_cast<std::uint32_t>(buffer.allocated));
+    PutLe32(buffer.bytes.data() + 4, static_cast<std::uint32_t>(buffer.bytes.size()));
     return 1;
 }
 

@@ -3,52 +3,40 @@
 #include "base/MessageSink.h"
 #include "swf/BitWriter.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace slidewell {
 
-bool MovieBuffer::Grow(int by)
+bool MovieBuffer::Grow(std::size_t by)
 {
-    if (by <= 0)
-        return by == 0;
-    auto* grow = reallocate ? reallocate : &std::realloc;
-    void* block = grow(bytes, static_cast<std::size_t>(allocated) + static_cast<std::size_t>(by));
-    if (!block)
+    if (by > limit || bytes.size() > limit - by)
         return false;
-    bytes = static_cast<std::uint8_t*>(block);
-    allocated += by;
-    length += by;
+    try {
+        bytes.resize(bytes.size() + by);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
-}
-
-void MovieBuffer::Release()
-{
-    std::free(bytes);
-    bytes = nullptr;
-    length = 0;
-    allocated = 0;
 }
 
 namespace {
 
-std::optional<int> Splice(int newSize, MovieBuffer& buffer, int offset, int oldSize, int tailLength,
-                          MessageSink& messages)
+std::optional<int> Splice(const std::vector<std::uint8_t>& record, MovieBuffer& buffer, int offset, int oldSize,
+                          int tailLength, MessageSink& messages)
 {
+    const int newSize = static_cast<int>(record.size());
     const int delta = newSize - oldSize;
-    if (delta > 0) {
-        if (!buffer.Grow(delta)) {
-            messages.ShowMessage("Memory Overflow");
-            return std::nullopt;
-        }
-    } else if (delta < 0) {
-        // A shrink keeps the block as it is.
-        buffer.length += delta;
-        buffer.allocated += delta;
+    if (delta > 0 && !buffer.Grow(static_cast<std::size_t>(delta))) {
+        messages.ShowMessage("Memory Overflow");
+        return std::nullopt;
     }
+    std::uint8_t* at = buffer.bytes.data() + offset;
     if (delta != 0)
-        std::memmove(buffer.bytes + offset + newSize, buffer.bytes + offset + oldSize, tailLength);
-    std::memcpy(buffer.bytes + offset, RecordWriter().Bytes(), newSize);
+        std::memmove(at + newSize, at + oldSize, static_cast<std::size_t>(tailLength));
+    if (delta < 0)
+        buffer.bytes.resize(buffer.bytes.size() - static_cast<std::size_t>(-delta));
+    std::memcpy(at, record.data(), record.size());
     return delta;
 }
 
@@ -57,15 +45,14 @@ std::optional<int> Splice(int newSize, MovieBuffer& buffer, int offset, int oldS
 std::optional<int> PatchRect(int widthPx, int heightPx, MovieBuffer& buffer, int offset, int oldSize,
                              int tailLength, MessageSink& messages)
 {
-    const int newSize = EncodeRect(20 * widthPx, 20 * heightPx);
-    return Splice(newSize, buffer, offset, oldSize, tailLength, messages);
+    return Splice(EncodeRect(20 * widthPx, 20 * heightPx), buffer, offset, oldSize, tailLength, messages);
 }
 
 std::optional<int> PatchEdges(int widthPx, int heightPx, MovieBuffer& buffer, int offset, int oldSize,
                               int tailLength, MessageSink& messages)
 {
-    const int newSize = EncodeRectangleEdges(20 * widthPx, 20 * heightPx);
-    return Splice(newSize, buffer, offset, oldSize, tailLength, messages);
+    return Splice(EncodeRectangleEdges(20 * widthPx, 20 * heightPx), buffer, offset, oldSize, tailLength,
+                  messages);
 }
 
 } // namespace slidewell

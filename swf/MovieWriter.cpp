@@ -18,11 +18,7 @@ MovieWriter::MovieWriter(MessageSink& messages) : messages_(messages) {}
 
 int MovieWriter::WriteMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record)
 {
-    if (AppendMovieHead(buffer, settings, record, messages_) < 0) {
-        buffer.Release();
-        return -1;
-    }
-    return 1;
+    return AppendMovieHead(buffer, settings, record, messages_);
 }
 
 int MovieWriter::WriteSlideFrame(int i, MovieBuffer& buffer, const ConversionSettings& settings,
@@ -62,8 +58,8 @@ bool MovieWriter::WriteMovie(ConversionSettings& settings, const SlideExportReco
     if (AppendMovieTail(buffer, n, messages_) < 0)
         return false;
 
-    if (WriteFileAtomically(outputPath, std::string_view(reinterpret_cast<const char*>(buffer.bytes),
-                                                         static_cast<std::size_t>(buffer.length))) != 0) {
+    if (WriteFileAtomically(outputPath, std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()),
+                                                         buffer.bytes.size())) != 0) {
         messages_.ShowMessage(FormatText("Exception when output flash file %s!", outputPath.c_str()));
         return false;
     }

@@ -1,8 +1,10 @@
 #include "swf/templates/MovieTemplates.h"
 
+#include "base/LittleEndian.h"
 #include "swf/templates/ActionAssembler.h"
 #include "swf/templates/PlayerCode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -335,10 +337,25 @@ Bytes PanelTags()
     return t;
 }
 
-void PutU16(Bytes& b, std::size_t at, int v)
+// The tag header of a long-form tag: code and length (16 bits), then the
+// 32-bit length.
+constexpr int kLongTagHeader = 6;
+
+int At(std::size_t offset)
 {
-    b[at] = static_cast<std::uint8_t>(v & 0xFF);
-    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    return static_cast<int>(offset);
+}
+
+void Expect(bool holds, const char* what)
+{
+    if (!holds)
+        throw std::logic_error(std::string("movie templates: ") + what);
+}
+
+void ExpectU16(const Bytes& b, int offset, int value, const char* what)
+{
+    Expect(offset >= 0 && static_cast<std::size_t>(offset) + 2 <= b.size() && ReadLe16(b.data() + offset) == value,
+           what);
 }
 
 } // namespace
@@ -346,18 +363,24 @@ void PutU16(Bytes& b, std::size_t at, int v)
 MovieFragments BuildMovieFragments()
 {
     MovieFragments f;
+    PatchPoints& p = f.patch;
 
     // Header, background, protection and the frame-1 actions, split where
     // the configuration text goes.
     ByteWriter head;
     head.out = {'F', 'W', 'S', 6};
     head.U32(0); // file length, set when the movie is complete
+    p.headRectOffset = At(head.out.size());
     WriteRect(head.out, {0, kStageWidth, 0, kStageHeight});
+    p.headRectSize = At(head.out.size()) - p.headRectOffset;
     head.U16(15 << 8); // 15 frames per second, 8.8 fixed point
     head.U16(4);       // frames of the main timeline
     head.Append(Tag(kSetBackgroundColor, {0, 0, 0}));
     head.Append(Tag(kProtect, {}));
     const Bytes frameOne = FrameOneActions();
+    p.actionLengthOffset = At(head.out.size()) + 2;
+    // The actions start with the ConstantPool: its code, then its length.
+    p.poolLengthOffset = At(head.out.size()) + kLongTagHeader + 1;
     head.Append(DoAction(frameOne, true));
 
     std::size_t split = 0;
@@ -371,8 +394,10 @@ MovieFragments BuildMovieFragments()
         f.poolLengthBase = frameOne[1] | (frameOne[2] << 8);
         f.actionLengthBase = static_cast<int>(frameOne.size());
     }
-    if (head.out[split] != 0)
-        throw std::logic_error("the configuration constant is not where expected");
+    Expect(head.out[split] == 0, "the configuration constant is not where expected");
+    Expect(ReadLe32(head.out.data() + p.actionLengthOffset) == static_cast<std::uint32_t>(f.actionLengthBase) &&
+               ReadLe16(head.out.data() + p.poolLengthOffset) == f.poolLengthBase,
+           "the frame-1 lengths are not where expected");
     f.head.assign(head.out.begin(), head.out.begin() + static_cast<long>(split));
     f.player.assign(head.out.begin() + static_cast<long>(split), head.out.end());
 
@@ -387,37 +412,73 @@ MovieFragments BuildMovieFragments()
 
     // Slide 1's shape, laid out for 800 x 600; the writer patches ids and size.
     {
+        const std::int32_t width = 800 * 20, height = 600 * 20;
         ShapeBuilder s;
         FillStyle picture{FillStyle::ClippedBitmap};
-        picture.bitmapId = 63;
+        picture.bitmapId = SlideBitmapId(1);
         picture.matrix = Matrix::Scale(20.0, 20.0);
         s.fills.push_back(picture);
         s.Style(1, 0, std::nullopt);
-        s.LineTo(16000, 0);
-        s.LineTo(16000, 12000);
-        s.LineTo(0, 12000);
+        s.LineTo(width, 0);
+        s.LineTo(width, height);
+        s.LineTo(0, height);
         s.LineTo(0, 0);
-        f.shape = DefineShape(64, {0, 16000, 0, 12000}, s, true);
+        f.shape = DefineShape(SlideShapeId(1), {0, width, 0, height}, s, true);
+
+        p.shapeTagLength = At(f.shape.size()) - kLongTagHeader;
+        p.shapeIdOffset = kLongTagHeader;
+        p.shapeBoundsOffset = p.shapeIdOffset + 2;
+        p.shapeRectSize = At(EncodeRect(width, height).size());
+        // The fill style array: its count, the fill's kind, then its bitmap.
+        p.shapeBitmapIdOffset = p.shapeBoundsOffset + p.shapeRectSize + 2;
+        const Bytes edges = EncodeRectangleEdges(width, height);
+        p.shapeEdgesSize = At(edges.size());
+        p.shapeEdgesOffset = At(f.shape.size()) - p.shapeEdgesSize;
+        ExpectU16(f.shape, p.shapeIdOffset, SlideShapeId(1), "the shape id is not where expected");
+        ExpectU16(f.shape, p.shapeBitmapIdOffset, SlideBitmapId(1), "the shape's bitmap is not where expected");
+        Expect(std::equal(edges.begin(), edges.end(), f.shape.begin() + p.shapeEdgesOffset) &&
+                   std::equal(f.shape.begin() + p.shapeBoundsOffset,
+                              f.shape.begin() + p.shapeBoundsOffset + p.shapeRectSize,
+                              EncodeRect(width, height).begin()),
+               "the shape's records are not the ones the writer re-encodes");
     }
 
     // The slides sprite of one slide; the writer patches length, id and frames.
     {
         ByteWriter body;
-        body.U16(65);
+        body.U16(SlidesSpriteId(1));
         body.U16(1);
         body.Append(DoAction(StopAction(), true));
-        body.Append(PlaceObject2({.depth = 1, .character = 64, .matrix = Matrix{}}));
+        body.Append(PlaceObject2({.depth = 1, .character = SlideShapeId(1), .matrix = Matrix{}}));
         body.Append(ShowFrame());
         f.sprite = Tag(kDefineSprite, body.out, true);
-        // The body goes on in fragments 204 and 205: 9 bytes per frame and the End tag.
-        PutU16(f.sprite, 2, static_cast<int>(body.out.size()) + 2);
+        p.spriteLengthOffset = 2;
+        p.spriteIdOffset = kLongTagHeader;
+        p.spriteFrameCountOffset = kLongTagHeader + 2;
     }
-    f.frame = PlaceObject2({.depth = 1, .character = 66, .move = true}) + ShowFrame();
+    // Frame k of the sprite, here for slide 2, moves slide k's shape in.
+    f.frame = PlaceObject2({.depth = 1, .character = SlideShapeId(2), .move = true}) + ShowFrame();
     f.tail = End();
-    f.tail += PlaceObject2({.depth = 1, .character = 65, .matrix = Matrix{}, .ratio = 3, .name = "navSlides_mc"}, true);
+    // The body goes on in fragments 204 and 205: one frame per further slide
+    // and the End tag.
+    p.spriteLengthPerSlide = At(f.frame.size());
+    p.spriteLengthBase = At(f.sprite.size()) - kLongTagHeader + At(f.tail.size()) - p.spriteLengthPerSlide;
+    PutLe32(f.sprite.data() + p.spriteLengthOffset,
+            static_cast<std::uint32_t>(p.spriteLengthPerSlide + p.spriteLengthBase));
+    p.tailSpriteIdOffset = At(f.tail.size()) + kLongTagHeader + 3; // after the flags and the depth
+    f.tail += PlaceObject2({.depth = 1, .character = SlidesSpriteId(1), .matrix = Matrix{}, .ratio = 3,
+                            .name = "navSlides_mc"},
+                           true);
     f.tail += PlaceObject2({.depth = 3, .move = true, .matrix = Matrix::Translate(7888, 8335)});
     f.tail += ShowFrame();
     f.tail += End();
+
+    // A short PlaceObject2: tag header, flags, depth, then the character.
+    p.frameShapeIdOffset = 2 + 1 + 2;
+    ExpectU16(f.frame, p.frameShapeIdOffset, SlideShapeId(2), "the frame's shape is not where expected");
+    ExpectU16(f.sprite, p.spriteIdOffset, SlidesSpriteId(1), "the sprite id is not where expected");
+    ExpectU16(f.sprite, p.spriteFrameCountOffset, 1, "the sprite's frame count is not where expected");
+    ExpectU16(f.tail, p.tailSpriteIdOffset, SlidesSpriteId(1), "the sprite's placement is not where expected");
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "swf/templates/SwfTags.h"
 
+#include "base/LittleEndian.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -8,14 +10,12 @@ namespace slidewell::templates {
 
 void ByteWriter::U16(int v)
 {
-    U8(v & 0xFF);
-    U8((v >> 8) & 0xFF);
+    AppendLe16(out, static_cast<std::uint32_t>(v));
 }
 
 void ByteWriter::U32(std::uint32_t v)
 {
-    U16(static_cast<int>(v & 0xFFFF));
-    U16(static_cast<int>(v >> 16));
+    AppendLe32(out, v);
 }
 
 void ByteWriter::String(const std::string& s)
@@ -24,45 +24,9 @@ void ByteWriter::String(const std::string& s)
     out.push_back(0);
 }
 
-void BitStream::Bits(int count, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = count - 1; i >= 0; --i) {
-        if (used == 0)
-            out.push_back(0);
-        if ((bits >> i) & 1u)
-            out.back() |= static_cast<std::uint8_t>(0x80u >> used);
-        used = (used + 1) % 8;
-    }
-}
-
-int SignedWidth(std::initializer_list<std::int32_t> values)
-{
-    int width = 1;
-    for (std::int32_t v : values) {
-        // Magnitude plus sign bit; a negative value gets the width of its
-        // positive counterpart, as the slide edges do.
-        std::uint32_t u = static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(v)));
-        int w = 1;
-        while (u) {
-            ++w;
-            u >>= 1;
-        }
-        if (v != 0 && w > width)
-            width = w;
-    }
-    return width;
-}
-
 void WriteRect(Bytes& out, const Rect& r)
 {
-    BitStream bits(out);
-    const int n = SignedWidth({r.xMin, r.xMax, r.yMin, r.yMax});
-    bits.Bits(5, n);
-    bits.Bits(n, r.xMin);
-    bits.Bits(n, r.xMax);
-    bits.Bits(n, r.yMin);
-    bits.Bits(n, r.yMax);
+    slidewell::WriteRect(out, r.xMin, r.xMax, r.yMin, r.yMax);
 }
 
 namespace {
@@ -76,40 +40,40 @@ std::int32_t Fixed16(double v)
 
 void WriteMatrix(Bytes& out, const Matrix& m)
 {
-    BitStream bits(out);
+    SwfBitWriter bits(out);
     if (m.scaleX) {
         const std::int32_t sx = Fixed16(*m.scaleX);
         const std::int32_t sy = Fixed16(m.scaleY.value_or(*m.scaleX));
-        const int n = SignedWidth({sx, sy});
-        bits.Bits(1, 1);
-        bits.Bits(5, n);
-        bits.Bits(n, sx);
-        bits.Bits(n, sy);
+        const int n = SignedBitWidth({sx, sy});
+        bits.WriteBits(1, 1);
+        bits.WriteBits(5, n);
+        bits.WriteBits(n, sx);
+        bits.WriteBits(n, sy);
     } else {
-        bits.Bits(1, 0);
+        bits.WriteBits(1, 0);
     }
-    bits.Bits(1, 0); // no rotation or skew
+    bits.WriteBits(1, 0); // no rotation or skew
     if (m.translateX == 0 && m.translateY == 0) {
-        bits.Bits(5, 0);
+        bits.WriteBits(5, 0);
     } else {
-        const int n = SignedWidth({m.translateX, m.translateY});
-        bits.Bits(5, n);
-        bits.Bits(n, m.translateX);
-        bits.Bits(n, m.translateY);
+        const int n = SignedBitWidth({m.translateX, m.translateY});
+        bits.WriteBits(5, n);
+        bits.WriteBits(n, m.translateX);
+        bits.WriteBits(n, m.translateY);
     }
 }
 
 void WriteAlphaTransform(Bytes& out, const AlphaTransform& c)
 {
-    BitStream bits(out);
-    const int n = SignedWidth({256, c.alpha256});
-    bits.Bits(1, 0); // no add terms
-    bits.Bits(1, 1); // multiply terms, 8.8 fixed point
-    bits.Bits(4, n);
-    bits.Bits(n, 256);
-    bits.Bits(n, 256);
-    bits.Bits(n, 256);
-    bits.Bits(n, c.alpha256);
+    SwfBitWriter bits(out);
+    const int n = SignedBitWidth({256, c.alpha256});
+    bits.WriteBits(1, 0); // no add terms
+    bits.WriteBits(1, 1); // multiply terms, 8.8 fixed point
+    bits.WriteBits(4, n);
+    bits.WriteBits(n, 256);
+    bits.WriteBits(n, 256);
+    bits.WriteBits(n, 256);
+    bits.WriteBits(n, c.alpha256);
 }
 
 FillStyle FillStyle::Gradient(Kind kind, const Rect& box, std::vector<GradientStop> stops)
@@ -243,66 +207,65 @@ Bytes ShapeBuilder::Encode() const
     const int lineBits = UnsignedWidth(lines.size());
     w.U8((fillBits << 4) | lineBits);
 
-    BitStream bits(w.out);
+    SwfBitWriter bits(w.out);
     int fill1 = 0, line = 0;
     for (const Record& r : records) {
         switch (r.kind) {
         case Record::StyleChange: {
             const bool newLine = r.line != line;
             const bool newFill = r.fill1 != fill1;
-            bits.Bits(1, 0); // non-edge
-            bits.Bits(1, 0); // no new styles
-            bits.Bits(1, newLine);
-            bits.Bits(1, newFill);
-            bits.Bits(1, 0); // fill style 0 unused
-            bits.Bits(1, r.move);
+            bits.WriteBits(1, 0); // non-edge
+            bits.WriteBits(1, 0); // no new styles
+            bits.WriteBits(1, newLine);
+            bits.WriteBits(1, newFill);
+            bits.WriteBits(1, 0); // fill style 0 unused
+            bits.WriteBits(1, r.move);
             if (r.move) {
-                const int n = SignedWidth({r.a, r.b});
-                bits.Bits(5, n);
-                bits.Bits(n, r.a);
-                bits.Bits(n, r.b);
+                const int n = SignedBitWidth({r.a, r.b});
+                bits.WriteBits(5, n);
+                bits.WriteBits(n, r.a);
+                bits.WriteBits(n, r.b);
             }
             if (newFill)
-                bits.Bits(fillBits, r.fill1);
+                bits.WriteBits(fillBits, r.fill1);
             if (newLine)
-                bits.Bits(lineBits, r.line);
+                bits.WriteBits(lineBits, r.line);
             fill1 = r.fill1;
             line = r.line;
             break;
         }
         case Record::Line: {
-            bits.Bits(2, 0b11);
+            bits.WriteBits(2, 0b11);
             if (r.a != 0 && r.b != 0) {
-                const int n = std::max(2, SignedWidth({r.a, r.b}));
-                bits.Bits(4, n - 2);
-                bits.Bits(1, 1); // general line
-                bits.Bits(n, r.a);
-                bits.Bits(n, r.b);
+                const int n = std::max(2, SignedBitWidth({r.a, r.b}));
+                bits.WriteBits(4, n - 2);
+                bits.WriteBits(1, 1); // general line
+                bits.WriteBits(n, r.a);
+                bits.WriteBits(n, r.b);
             } else {
                 const bool vertical = r.a == 0;
                 const std::int32_t delta = vertical ? r.b : r.a;
-                const int n = std::max(2, SignedWidth({delta}));
-                bits.Bits(4, n - 2);
-                bits.Bits(1, 0);
-                bits.Bits(1, vertical);
-                bits.Bits(n, delta);
+                const int n = std::max(2, SignedBitWidth({delta}));
+                bits.WriteBits(4, n - 2);
+                bits.WriteBits(1, 0);
+                bits.WriteBits(1, vertical);
+                bits.WriteBits(n, delta);
             }
             break;
         }
         case Record::Curve: {
-            const int n = std::max(2, SignedWidth({r.a, r.b, r.c, r.d}));
-            bits.Bits(2, 0b10);
-            bits.Bits(4, n - 2);
-            bits.Bits(n, r.a);
-            bits.Bits(n, r.b);
-            bits.Bits(n, r.c);
-            bits.Bits(n, r.d);
+            const int n = std::max(2, SignedBitWidth({r.a, r.b, r.c, r.d}));
+            bits.WriteBits(2, 0b10);
+            bits.WriteBits(4, n - 2);
+            bits.WriteBits(n, r.a);
+            bits.WriteBits(n, r.b);
+            bits.WriteBits(n, r.c);
+            bits.WriteBits(n, r.d);
             break;
         }
         }
     }
-    bits.Bits(6, 0); // end of shape
-    bits.Flush();
+    bits.WriteBits(6, 0); // end of shape
     return w.out;
 }
 

@@ -18,6 +18,16 @@ const ruffleDir = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR ?? path.join(here, "..", "..", "build");
 const movieTool = path.join(binaryDir, "tests", "swf", "slidewell_test_movie");
 
+// Character ids as the movie templates lay them out: the player's first,
+// then per slide i its bitmap and its shape, then the slides sprite.
+const layout = JSON.parse(fs.readFileSync(path.join(binaryDir, "generated", "swf", "FragmentLayout.json"), "utf8"));
+export const ids = {
+  player: layout.playerCharacters,
+  bitmap: (i) => layout.slideIds.perSlide * i + layout.slideIds.bitmap,
+  shape: (i) => layout.slideIds.perSlide * i + layout.slideIds.shape,
+  sprite: (slides) => layout.slideIds.perSlide * slides + layout.slideIds.sprite,
+};
+
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- movies -----------------------------------------------------------------
@@ -57,7 +67,7 @@ function checkStructure(bytes, slides) {
   walk(movie.tags);
   for (const t of movie.tags) if (t.tags === undefined && t.type === TagType.ShowFrame) frames++;
   const sprite = movie.tags.filter((t) => t.tags).at(-1);
-  if (frames !== 4 || sprite.id !== 2 * slides + 63 || sprite.frameCount !== slides)
+  if (frames !== 4 || sprite.id !== ids.sprite(slides) || sprite.frameCount !== slides)
     throw new Error(`bad timeline: ${frames} frames, sprite ${sprite.id} of ${sprite.frameCount}`);
 }
 

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { parseSwf } from "swf-parser";
 import { TagType } from "swf-types/tags/_type";
-import { makeMovie, movieFolder } from "./harness.mjs";
+import { ids, makeMovie, movieFolder } from "./harness.mjs";
 
 const load = (name) => parseSwf(fs.readFileSync(path.join(movieFolder(), name)));
 const hex = (c) => ((c.r << 16) | (c.g << 8) | c.b).toString(16).padStart(6, "0");
@@ -18,7 +18,7 @@ const at = (p) => [p.matrix?.translateX ?? 0, p.matrix?.translateY ?? 0];
 test("the template's characters and placements", () => {
   const movie = load(makeMovie([0xff0000]));
   const chars = byId(movie.tags);
-  for (let id = 1; id <= 62; id++) assert.ok(chars.has(id), `character ${id}`);
+  for (let id = 1; id <= ids.player; id++) assert.ok(chars.has(id), `character ${id}`);
 
   const shapes = [
     [1, [0, 4000, 0, 100], ["cccccc"], []],
@@ -93,16 +93,16 @@ test("slides, their shapes and the slides sprite for 1 and 3 slides", () => {
     const movie = load(makeMovie(Array.from({ length: n }, (_, i) => 0x204060 * (i + 1)), { Width: 320, Height: 240 }));
     const chars = byId(movie.tags);
     for (let i = 1; i <= n; i++) {
-      const bitmap = chars.get(2 * i + 61), shape = chars.get(2 * i + 62);
+      const bitmap = chars.get(ids.bitmap(i)), shape = chars.get(ids.shape(i));
       assert.equal(bitmap.type, TagType.DefineBitmap);
       assert.deepEqual([bitmap.width, bitmap.height], [320, 240]);
       assert.deepEqual(shape.bounds, { xMin: 0, xMax: 6400, yMin: 0, yMax: 4800 });
-      assert.equal(shape.shape.initialStyles.fill[0].bitmapId, 2 * i + 61);
+      assert.equal(shape.shape.initialStyles.fill[0].bitmapId, ids.bitmap(i));
     }
-    const sprite = chars.get(2 * n + 63);
+    const sprite = chars.get(ids.sprite(n));
     assert.equal(sprite.frameCount, n);
-    assert.deepEqual(placements(sprite.tags).map((p) => p.characterId), Array.from({ length: n }, (_, k) => 2 * k + 64));
-    assert.equal(placements(movie.tags).at(-2).characterId, 2 * n + 63);
+    assert.deepEqual(placements(sprite.tags).map((p) => p.characterId), Array.from({ length: n }, (_, k) => ids.shape(k + 1)));
+    assert.equal(placements(movie.tags).at(-2).characterId, ids.sprite(n));
     assert.equal(placements(movie.tags).at(-2).ratio, 3);
   }
 });

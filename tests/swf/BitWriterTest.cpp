@@ -11,30 +11,24 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Written()
-{
-    const SwfBitWriter& w = RecordWriter();
-    return Bytes(w.Bytes(), w.Bytes() + w.ByteCount());
-}
-
 } // namespace
 
 TEST(SwfBitWriter, PacksFieldsMostSignificantBitFirst)
 {
-    SwfBitWriter& w = RecordWriter();
-    w.Reset();
+    Bytes out;
+    SwfBitWriter w(out);
     w.WriteBits(5, 1);
     w.WriteBits(3, 7);
     w.WriteBits(8, 0xA5);
-    EXPECT_EQ(Written(), (Bytes{0x0F, 0xA5}));
+    EXPECT_EQ(out, (Bytes{0x0F, 0xA5}));
     w.WriteBits(1, 1);
-    EXPECT_EQ(Written(), (Bytes{0x0F, 0xA5, 0x80}));
+    EXPECT_EQ(out, (Bytes{0x0F, 0xA5, 0x80}));
 
-    // A negative value is its low bits in two's complement; the stale byte
-    // left from before the reset must not leak into the new record.
-    w.Reset();
+    // A negative value is its low bits in two's complement; after Align the
+    // next field starts a byte of its own.
+    w.Align();
     w.WriteBits(4, -2);
-    EXPECT_EQ(Written(), (Bytes{0xE0}));
+    EXPECT_EQ(out, (Bytes{0x0F, 0xA5, 0x80, 0xE0}));
 }
 
 TEST(SignedBitWidth, IsHighestBitPlusTwo)
@@ -42,9 +36,12 @@ TEST(SignedBitWidth, IsHighestBitPlusTwo)
     const std::pair<std::int32_t, int> cases[] = {
         {1, 2}, {2, 3}, {3, 3}, {4, 4}, {12800, 15}, {16383, 15}, {16384, 16}, {32779, 17}, {32780, 17},
         {65535, 17}, {65536, 18}, {0x7FFFFFFF, 32},
+        // Zero needs only a sign bit; a negative value is as wide as its magnitude.
+        {0, 1}, {-1, 2}, {-4, 4}, {-32780, 17},
     };
     for (auto [v, width] : cases)
         EXPECT_EQ(SignedBitWidth(v), width) << v;
+    EXPECT_EQ(SignedBitWidth({0, -300, 5}), 10);
 }
 
 TEST(GeometryRecords, MatchTheKnownFrameSizes)
@@ -66,13 +63,12 @@ TEST(GeometryRecords, MatchTheKnownFrameSizes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        EXPECT_EQ(EncodeRect(20 * c.width, 20 * c.height), static_cast<int>(c.rect.size()));
-        EXPECT_EQ(Written(), c.rect);
-        const int size = EncodeRectangleEdges(20 * c.width, 20 * c.height);
+        EXPECT_EQ(EncodeRect(20 * c.width, 20 * c.height), c.rect);
+        const Bytes edges = EncodeRectangleEdges(20 * c.width, 20 * c.height);
         const int nw = SignedBitWidth(20 * c.width), nh = SignedBitWidth(20 * c.height);
-        EXPECT_EQ(size, (45 + 2 * nw + 2 * nh + 7) / 8);
+        EXPECT_EQ(edges.size(), static_cast<std::size_t>((45 + 2 * nw + 2 * nh + 7) / 8));
         if (!c.edges.empty()) {
-            EXPECT_EQ(Written(), c.edges);
+            EXPECT_EQ(edges, c.edges);
         }
     }
 }
@@ -83,8 +79,7 @@ TEST(GeometryRecords, EdgesDrawTheRectangleAndReadBack)
     // 32780 twips, whose field must be 17 bits so that it stays positive.
     for (auto [w, h] : {std::pair{2048, 1536}, std::pair{1639, 1639}, std::pair{16, 16}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        EncodeRectangleEdges(20 * w, 20 * h);
-        const Bytes b = Written();
+        const Bytes b = EncodeRectangleEdges(20 * w, 20 * h);
         test::BitReader r(b.data(), b.size());
         EXPECT_EQ(r.Unsigned(7), 0b0001001u);
         const struct {
@@ -101,11 +96,9 @@ TEST(GeometryRecords, EdgesDrawTheRectangleAndReadBack)
         EXPECT_EQ(r.Unsigned(6), 0u);
         EXPECT_EQ(r.BytesUsed(), b.size());
     }
-    EncodeRectangleEdges(20 * 2048, 20 * 1536);
-    EXPECT_EQ((Written()[1] >> 3) & 0x0F, 15); // first NumBits field
+    EXPECT_EQ((EncodeRectangleEdges(20 * 2048, 20 * 1536)[1] >> 3) & 0x0F, 15); // first NumBits field
 
-    EncodeRect(32780, 32780);
-    const Bytes rect = Written();
+    const Bytes rect = EncodeRect(32780, 32780);
     test::BitReader r(rect.data(), rect.size());
     const int n = static_cast<int>(r.Unsigned(5));
     EXPECT_EQ(n, 17);

@@ -31,8 +31,7 @@ Bytes Appended(int id, int index)
     test::RecordingMessages messages;
     EXPECT_EQ(AppendResource(id, index, b, messages), 1);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(b.allocated, b.length);
-    return Bytes(b.bytes, b.bytes + b.length);
+    return b.bytes;
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts)
@@ -46,11 +45,6 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 Bytes Text(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
-}
-
-void* NoMemory(void*, std::size_t)
-{
-    return nullptr;
 }
 
 } // namespace
@@ -147,17 +141,16 @@ TEST(AppendResource, FailuresShowTheirMessageAndKeepWhatWasAppended)
     MovieBuffer b;
     test::RecordingMessages messages;
     ASSERT_EQ(AppendResource(204, 2, b, messages), 1);
-    const Bytes before(b.bytes, b.bytes + b.length);
+    const Bytes before = b.bytes;
 
     EXPECT_EQ(AppendResource(299, 1, b, messages), -1);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't locate the resource"});
 
-    b.reallocate = &NoMemory;
+    b.limit = b.bytes.size();
     messages.shown.clear();
     EXPECT_EQ(AppendResource(202, 1, b, messages), -1);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Mem OverFlow!"});
-    EXPECT_EQ(Bytes(b.bytes, b.bytes + b.length), before);
-    EXPECT_EQ(b.allocated, b.length);
+    EXPECT_EQ(b.bytes, before);
 }
 
 TEST(CopyResource, CopiesAllOrReportsAnEmptyResource)

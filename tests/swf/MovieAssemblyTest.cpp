@@ -74,20 +74,20 @@ TEST(MovieAssembly, SlidesGetTheirIdsFramesAndLengths)
         ASSERT_EQ(bitmaps.size(), static_cast<std::size_t>(n));
         for (int i = 1; i <= n; ++i) {
             const auto& bitmap = bitmaps[i - 1];
-            EXPECT_EQ(U16(b.movie, bitmap.body), 2 * i + 61);
+            EXPECT_EQ(U16(b.movie, bitmap.body), SlideBitmapId(i));
             EXPECT_EQ(bitmap.length, b.jpegs[i - 1].size() + 6);
             EXPECT_EQ(U32(b.movie, bitmap.body + 2), 0xD8FFD9FFu);
             // The slide's shape follows its bitmap and fills with it.
             const auto& shape = *std::find_if(shapes.begin(), shapes.end(),
                                               [&](const auto& t) { return t.offset == bitmap.body + bitmap.length; });
-            EXPECT_EQ(U16(b.movie, shape.body), 2 * i + 62);
-            EXPECT_EQ(U16(b.movie, shape.body + 2 + 9 + 2), 2 * i + 61);
+            EXPECT_EQ(U16(b.movie, shape.body), SlideShapeId(i));
+            EXPECT_EQ(U16(b.movie, shape.body + 2 + 9 + 2), SlideBitmapId(i));
         }
 
         const auto sprites = Tags(m, 39, 0);
         const auto& slidesSprite = sprites.back();
-        EXPECT_EQ(slidesSprite.length, static_cast<std::size_t>(9 * n + 15));
-        EXPECT_EQ(U16(b.movie, slidesSprite.body), 2 * n + 63);
+        EXPECT_EQ(slidesSprite.length, static_cast<std::size_t>(SlidesSpriteLength(n)));
+        EXPECT_EQ(U16(b.movie, slidesSprite.body), SlidesSpriteId(n));
         EXPECT_EQ(U16(b.movie, slidesSprite.body + 2), n);
         // Frame k of the sprite shows slide k's shape.
         std::vector<int> shown;
@@ -97,11 +97,11 @@ TEST(MovieAssembly, SlidesGetTheirIdsFramesAndLengths)
         }
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(n));
         for (int k = 1; k <= n; ++k)
-            EXPECT_EQ(shown[k - 1], 2 * k + 62);
+            EXPECT_EQ(shown[k - 1], SlideShapeId(k));
         // The sprite is placed as navSlides_mc.
         const auto placed = Tags(m, 26, 0);
         const auto& slidesPlaced = placed[placed.size() - 2];
-        EXPECT_EQ(U16(b.movie, slidesPlaced.body + 3), 2 * n + 63);
+        EXPECT_EQ(U16(b.movie, slidesPlaced.body + 3), SlidesSpriteId(n));
     }
 }
 
@@ -138,7 +138,7 @@ TEST(MovieAssembly, FileLengthAddsUpAndSmallerFramesShortenEachRecord)
     EXPECT_EQ(big.movie.size() - small.movie.size(), 1 + 2 * 3 + (big.config.size() - small.config.size()));
     const test::MovieInfo m = test::ReadMovie(small.movie);
     for (const auto& shape : Tags(m, 2, 0)) {
-        if (U16(small.movie, shape.body) >= 64) {
+        if (U16(small.movie, shape.body) >= SlideShapeId(1)) {
             EXPECT_EQ(shape.length, 36u);
         }
     }

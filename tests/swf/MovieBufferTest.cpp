@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 using namespace slidewell;
@@ -12,22 +10,6 @@ using namespace slidewell;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void Fill(MovieBuffer& b, const Bytes& bytes)
-{
-    ASSERT_TRUE(b.Grow(static_cast<int>(bytes.size())));
-    std::memcpy(b.bytes, bytes.data(), bytes.size());
-}
-
-Bytes Content(const MovieBuffer& b)
-{
-    return Bytes(b.bytes, b.bytes + b.length);
-}
-
-void* NoMemory(void*, std::size_t)
-{
-    return nullptr;
-}
 
 const Bytes kRect640 = {0x78, 0x00, 0x06, 0x40, 0x00, 0x00, 0x12, 0xC0, 0x00};
 
@@ -47,10 +29,9 @@ TEST(PatchRect, ReplacesTheRecordAndMovesTheTail)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         MovieBuffer b;
-        Bytes start = {0xAA, 0xBB};
-        start.insert(start.end(), kRect640.begin(), kRect640.end());
-        start.insert(start.end(), {1, 2, 3});
-        Fill(b, start);
+        b.bytes = {0xAA, 0xBB};
+        b.bytes.insert(b.bytes.end(), kRect640.begin(), kRect640.end());
+        b.bytes.insert(b.bytes.end(), {1, 2, 3});
         test::RecordingMessages messages;
         const auto delta = PatchRect(c.width, c.height, b, 2, 9, 3, messages);
         ASSERT_TRUE(delta.has_value());
@@ -58,8 +39,7 @@ TEST(PatchRect, ReplacesTheRecordAndMovesTheTail)
         Bytes expected = {0xAA, 0xBB};
         expected.insert(expected.end(), c.rect.begin(), c.rect.end());
         expected.insert(expected.end(), {1, 2, 3});
-        EXPECT_EQ(Content(b), expected);
-        EXPECT_EQ(b.allocated, b.length);
+        EXPECT_EQ(b.bytes, expected);
         EXPECT_TRUE(messages.shown.empty());
     }
 }
@@ -67,23 +47,22 @@ TEST(PatchRect, ReplacesTheRecordAndMovesTheTail)
 TEST(PatchEdges, ReplacesTheLastRecordOfAShape)
 {
     MovieBuffer b;
-    Fill(b, {0x10, 0x13, 0xE8, 0xFA, 0x03, 0xD5, 0x77, 0x07, 0xA4, 0x18, 0x0F, 0x5A, 0x24, 0x00, 0x00});
+    b.bytes = {0x10, 0x13, 0xE8, 0xFA, 0x03, 0xD5, 0x77, 0x07, 0xA4, 0x18, 0x0F, 0x5A, 0x24, 0x00, 0x00};
     test::RecordingMessages messages;
     EXPECT_EQ(PatchEdges(320, 240, b, 1, 14, 0, messages), -1);
-    EXPECT_EQ(Content(b),
+    EXPECT_EQ(b.bytes,
               (Bytes{0x10, 0x13, 0xE0, 0xC8, 0x07, 0x8A, 0x58, 0x1E, 0x13, 0x80, 0x78, 0xDA, 0x80, 0x00}));
 }
 
 TEST(PatchRect, FailedGrowthReportsMemoryOverflowAndKeepsTheBuffer)
 {
     MovieBuffer b;
-    Fill(b, kRect640);
-    b.reallocate = &NoMemory;
+    b.bytes = kRect640;
+    b.limit = b.bytes.size();
     test::RecordingMessages messages;
     EXPECT_FALSE(PatchRect(2048, 1536, b, 0, 9, 0, messages).has_value());
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Memory Overflow"});
-    EXPECT_EQ(Content(b), kRect640);
-    EXPECT_EQ(b.allocated, 9);
+    EXPECT_EQ(b.bytes, kRect640);
 
     // A shrink needs no memory.
     messages.shown.clear();

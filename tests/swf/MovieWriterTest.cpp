@@ -1,3 +1,4 @@
+#include "base/LittleEndian.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 #include "swf/FragmentLayout.h"
@@ -17,15 +18,24 @@ using namespace slidewell::test;
 
 namespace {
 
+const std::uint8_t* At(const std::string& b, std::size_t at)
+{
+    return reinterpret_cast<const std::uint8_t*>(b.data() + at);
+}
+
+int U16(const std::string& b, std::size_t at)
+{
+    return ReadLe16(At(b, at));
+}
+
 std::uint32_t U32(const std::string& b, std::size_t at)
 {
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+    return ReadLe32(At(b, at));
 }
 
 struct Tag {
     int code;
-    int Id(const std::string& movie) const { return std::uint8_t(movie[bodyStart]) | std::uint8_t(movie[bodyStart + 1]) << 8; }
+    int Id(const std::string& movie) const { return U16(movie, bodyStart); }
     std::size_t start; // of the tag header
     std::size_t bodyStart;
     std::uint32_t length;
@@ -38,7 +48,7 @@ std::vector<Tag> Tags(const std::string& movie)
     std::size_t pos = 8 + (5 + 4 * nbits + 7) / 8 + 4;
     std::vector<Tag> tags;
     while (pos + 2 <= movie.size()) {
-        const unsigned head = std::uint8_t(movie[pos]) | std::uint8_t(movie[pos + 1]) << 8;
+        const unsigned head = U16(movie, pos);
         Tag t{int(head >> 6), pos, pos + 2, head & 0x3Fu};
         if (t.length == 0x3F) {
             t.length = U32(movie, pos + 2);
@@ -115,7 +125,7 @@ TEST_F(MovieWriterTest, ThreeSlidesHaveTheDocumentedLayout)
     std::vector<int> bitmapIds, shapeIds;
     for (const Tag& t : Tags(movie)) {
         if (t.code == 21) {
-            bitmapIds.push_back(std::uint8_t(movie[t.bodyStart]) | std::uint8_t(movie[t.bodyStart + 1]) << 8);
+            bitmapIds.push_back(t.Id(movie));
             EXPECT_EQ(movie.substr(t.bodyStart + 2, 6), std::string("\xFF\xD9\xFF\xD8\xFF\xD8", 6));
             EXPECT_EQ(movie.substr(t.bodyStart + t.length - 2, 2), "\xFF\xD9");
             jpegBytes += t.length - 6;

@@ -2,6 +2,8 @@
 // Just enough SWF reading for the tests to check what was written: bit
 // fields, the header and the tag list (with sprites opened).
 
+#include "base/LittleEndian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -37,14 +39,17 @@ private:
     std::size_t bit = 0;
 };
 
+// Little-endian fields, checked against the end of the movie.
 inline int U16(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    return b.at(at) | (b.at(at + 1) << 8);
+    b.at(at + 1);
+    return ReadLe16(b.data() + at);
 }
 
 inline std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(U16(b, at)) | (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
+    b.at(at + 3);
+    return ReadLe32(b.data() + at);
 }
 
 struct TagInfo {

@@ -27,7 +27,7 @@ ByteVector AssembleTestMovie(ConversionSettings& settings, const SlideExportReco
     }
     if (AppendMovieTail(b, n, messages) < 0)
         return {};
-    return ByteVector(b.bytes, b.bytes + b.length);
+    return std::move(b.bytes);
 }
 
 ByteVector SolidJpeg(int width, int height, std::uint32_t rgb)

@@ -1,41 +1,47 @@
 #pragma once
-// Bit-packed SWF records: the frame RECT and the edges of a slide's rectangle.
+// Bit-packed SWF records: one bit writer for the movie templates and for the
+// records patched into every movie (the frame RECT and a slide's edges).
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace slidewell {
 
-// Writes bit fields most significant bit first into a small scratch block.
-// Bits of the last byte not yet written are always zero, so a record ends
-// with zero padding without any clearing.
+// Appends bit fields most significant bit first to a byte vector. A new byte
+// is appended whole with its unwritten bits zero, so a record ends with zero
+// padding without any clearing.
 class SwfBitWriter {
 public:
-    void Reset();
-    // Appends the low `count` bits (1..32) of `value`.
-    void WriteBits(int count, std::int32_t value);
+    explicit SwfBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
-    int ByteCount() const { return byteCount; }
-    const std::uint8_t* Bytes() const { return scratch; }
+    // Appends the low `count` bits (1..32) of `value`; a negative value is
+    // its two's-complement encoding.
+    void WriteBits(int count, std::int32_t value);
+    // The next field starts a new byte.
+    void Align() { bitsUsed_ = 0; }
 
 private:
-    // The largest record written here (a RECT or the edges of a
-    // 2048 x 1536 frame) needs 15 bytes.
-    std::uint8_t scratch[24] = {};
-    int byteCount = 0;
-    int bitsUsed = 0;
+    std::vector<std::uint8_t>& out_;
+    int bitsUsed_ = 0;
 };
 
-// The writer the record encoders below leave their bytes in.
-SwfBitWriter& RecordWriter();
-
-// Smallest two's-complement width holding v (v > 0): highest set bit + 2.
+// Width of a signed bit field that holds v: the bits of |v| plus a sign bit,
+// so a negative value takes the width of its positive counterpart; 1 for 0.
+// For v > 0 that is the index of the highest set bit plus 2.
 int SignedBitWidth(std::int32_t v);
+// The widest of SignedBitWidth over the values.
+int SignedBitWidth(std::initializer_list<std::int32_t> values);
 
-// RECT (0, width, 0, height), in twips; returns its byte count.
-int EncodeRect(std::int32_t width, std::int32_t height);
+// RECT (xMin, xMax, yMin, yMax) in twips, appended to out.
+void WriteRect(std::vector<std::uint8_t>& out, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+               std::int32_t yMax);
+
+// RECT (0, width, 0, height), in twips.
+std::vector<std::uint8_t> EncodeRect(std::int32_t width, std::int32_t height);
 
 // Shape records drawing a width x height rectangle (twips) with fill style 1,
-// for a shape of one fill bit and no line bits; returns their byte count.
-int EncodeRectangleEdges(std::int32_t width, std::int32_t height);
+// for a shape of one fill bit and no line bits.
+std::vector<std::uint8_t> EncodeRectangleEdges(std::int32_t width, std::int32_t height);
 
 } // namespace slidewell

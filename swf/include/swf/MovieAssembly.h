@@ -4,6 +4,8 @@
 // then the slides sprite and the end. Each returns 1, or -1 after a message;
 // what was appended before stays in the buffer.
 
+#include "swf/FragmentLayout.h"
+
 #include <cstdint>
 
 namespace slidewell {
@@ -27,8 +29,8 @@ int AppendSlideShape(MovieBuffer& buffer, int i, const ConversionSettings& setti
 // movie; then the header's file length.
 int AppendMovieTail(MovieBuffer& buffer, int slides, MessageSink& messages);
 
-// The most slides a movie holds: the sprite's length is 9N + 15 in a field
-// that players read as 16 bits.
-inline constexpr int kMaxSlides = (0xFFFF - 15) / 9;
+// The most slides a movie holds: players read the slides sprite's length as
+// 16 bits.
+inline constexpr int kMaxSlides = (0xFFFF - SlidesSpriteLength(0)) / (SlidesSpriteLength(1) - SlidesSpriteLength(0));
 
 } // namespace slidewell

@@ -28,7 +28,7 @@ public:
     bool WriteMovie(ConversionSettings& settings, const SlideExportRecord& record, ProgressSink& progress);
 
     // Header, configuration text and player into an empty buffer; 1, or -1
-    // after a message (the buffer released).
+    // after a message.
     int WriteMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record);
 
     // Steps the progress, then appends slide i's bitmap record (i from 1);

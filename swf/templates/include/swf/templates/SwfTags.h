@@ -2,6 +2,8 @@
 // A small SWF tag builder for the movie templates: value types for the
 // records, one write function each, tags with lengths taken from their bodies.
 
+#include "swf/BitWriter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,22 +23,6 @@ public:
     void String(const std::string& s); // NUL-terminated
     Bytes out;
 };
-
-// Bit fields, most significant bit first; Flush pads to a byte boundary.
-class BitStream {
-public:
-    explicit BitStream(Bytes& target) : out(target) {}
-    ~BitStream() { Flush(); }
-    void Bits(int count, std::int32_t value);
-    void Flush() { used = 0; }
-
-private:
-    Bytes& out;
-    int used = 0;
-};
-
-// Smallest two's-complement width for every value given (at least 1).
-int SignedWidth(std::initializer_list<std::int32_t> values);
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
