@@ -14,15 +14,13 @@
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SlideExportRecord.h"
-#include "swf/MovieWriter.h"
 
 #include <filesystem>
 
 namespace slidewell {
-bool ConvertFile(MovieWriter& batch, const std::string& sourcePath, ConversionSettings& settings,
-                 ProgressSink& progress, engine::ApplicationFactory& engine)
+bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
+                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages)
 {
-    MessageSink& messages = batch.Messages();
     const std::string workFolder = WorkFolderPath(settings, sourcePath);
     if (!RemoveWorkFolder(workFolder, messages))
         return false;
@@ -30,13 +28,14 @@ bool ConvertFile(MovieWriter& batch, const std::string& sourcePath, ConversionSe
     SlideExportRecord record;
     record.readTitles = settings.UseTitle;
     record.readTimings = settings.UsePptTime == 0 ? 1 : 0;
-    if (!ExportSlides(sourcePath, workFolder, settings, record, progress, messages, engine, batch.pictureExt))
+    if (!ExportSlides(sourcePath, workFolder, settings, record, progress, messages, engine, pictureExt))
         return false;
 
     // A presentation that could not be converted ends here, its work folder
     // kept; it counts as not converted even without a cancel.
     bool allMoviesWritten = false;
-    if (!ConvertPresentation(batch, sourcePath, workFolder, settings, record, progress, allMoviesWritten))
+    if (!ConvertPresentation(sourcePath, workFolder, pictureExt, settings, record, progress, allMoviesWritten,
+                             messages))
         return false;
 
     if (settings.SplitPPT == 0) {
@@ -72,7 +71,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
     // The default output folder does not exist before the first conversion.
     std::error_code ignored;
     std::filesystem::create_directories(settings.OutputDir, ignored);
-    MovieWriter batch(messages);
+    std::string pictureExt = "bmp";
 
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
         const std::string& path = *entry;
@@ -84,7 +83,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
         std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
         progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
         try {
-            if (ConvertFile(batch, path, settings, *progress, engine))
+            if (ConvertFile(path, settings, *progress, engine, pictureExt, messages))
                 ++outcome.converted;
             else
                 ++outcome.notConverted;

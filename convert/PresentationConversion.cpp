@@ -11,13 +11,12 @@
 
 namespace slidewell {
 
-bool ConvertPresentation(MovieWriter& batch, const std::string& sourcePath, const std::string& workFolder,
+bool ConvertPresentation(const std::string& sourcePath, const std::string& workFolder, const std::string& pictureExt,
                          ConversionSettings& settings, SlideExportRecord& record, ProgressSink& progress,
-                         bool& allMoviesWritten)
+                         bool& allMoviesWritten, MessageSink& messages)
 {
     allMoviesWritten = false;
-    MessageSink& messages = batch.Messages();
-    if (!BuildPictureList(workFolder, settings, record, batch.pictureExt, messages))
+    if (!BuildPictureList(workFolder, settings, record, pictureExt, messages))
         return false;
     if (record.pictures.empty()) {
         messages.ShowMessage(FormatText("PPT file: %s was empty!", sourcePath.c_str()));

@@ -50,10 +50,10 @@ int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const Sli
     return AppendResource(kPlayerFragment, 0, buffer, messages);
 }
 
-int AppendSlideBitmap(MovieBuffer& buffer, int i, const std::uint8_t* jpeg, std::int32_t size, MessageSink& messages)
+int AppendSlideBitmap(MovieBuffer& buffer, int i, std::span<const std::uint8_t> jpeg, MessageSink& messages)
 {
     const std::size_t at = buffer.bytes.size();
-    if (size < 0 || !buffer.Grow(static_cast<std::size_t>(size) + kBitmapHeaderSize)) {
+    if (!buffer.Grow(jpeg.size() + kBitmapHeaderSize)) {
         messages.ShowMessage("Memory Overflow");
         return -1;
     }
@@ -62,13 +62,13 @@ int AppendSlideBitmap(MovieBuffer& buffer, int i, const std::uint8_t* jpeg, std:
     // pair precedes the picture's own JPEG stream.
     record[0] = 0x7F;
     record[1] = 0x05;
-    PutLe32(record + 2, static_cast<std::uint32_t>(size) + 6);
+    PutLe32(record + 2, static_cast<std::uint32_t>(jpeg.size() + 6));
     PutLe16(record + 6, static_cast<std::uint32_t>(SlideBitmapId(i)));
     record[8] = 0xFF;
     record[9] = 0xD9;
     record[10] = 0xFF;
     record[11] = 0xD8;
-    std::memcpy(record + kBitmapHeaderSize, jpeg, static_cast<std::size_t>(size));
+    std::memcpy(record + kBitmapHeaderSize, jpeg.data(), jpeg.size());
     return 1;
 }
 
@@ -102,6 +102,24 @@ int AppendMovieTail(MovieBuffer& buffer, int slides, MessageSink& messages)
         return -1;
     PutLe32(buffer.bytes.data() + 4, static_cast<std::uint32_t>(buffer.bytes.size()));
     return 1;
+}
+
+int AssembleMovie(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record, int slides,
+                  SlidePictures& pictures, MessageSink& messages)
+{
+    if (slides > kMaxSlides) {
+        messages.ShowMessage("Memory Overflow");
+        return -1;
+    }
+    if (AppendMovieHead(buffer, settings, record, messages) < 0)
+        return -1;
+    for (int i = 1; i <= slides; ++i) {
+        const auto jpeg = pictures.Picture(i);
+        if (!jpeg || AppendSlideBitmap(buffer, i, *jpeg, messages) < 0 ||
+            AppendSlideShape(buffer, i, settings, messages) < 0)
+            return -1;
+    }
+    return AppendMovieTail(buffer, slides, messages);
 }
 
 } // namespace slidewell

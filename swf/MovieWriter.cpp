@@ -1,63 +1,66 @@
 #include "swf/MovieWriter.h"
 
+#include "base/AtomicFile.h"
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
 #include "base/TextFormat.h"
-#include "base/AtomicFile.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "swf/MovieAssembly.h"
 #include "swf/MovieBuffer.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace slidewell {
+namespace {
+
+struct FreeDeleter {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
+// The writer's picture files, each prepared when the assembly reaches it.
+class PreparedPictures final : public SlidePictures {
+public:
+    PreparedPictures(MovieWriter& writer, const ConversionSettings& settings, ProgressSink& progress)
+        : writer_(writer), settings_(settings), progress_(progress)
+    {
+    }
+
+    std::optional<std::span<const std::uint8_t>> Picture(int i) override
+    {
+        jpeg_.reset();
+        progress_.StepIt();
+        progress_.PumpMessages(true);
+        if (progress_.IsCancelled())
+            return std::nullopt;
+        std::uint8_t* jpeg = nullptr;
+        const std::int32_t size =
+            writer_.PrepareSlidePicture(writer_.pictures[static_cast<std::size_t>(i - 1)], jpeg, settings_);
+        jpeg_.reset(jpeg);
+        if (size < 0)
+            return std::nullopt;
+        return std::span<const std::uint8_t>(jpeg, static_cast<std::size_t>(size));
+    }
+
+private:
+    MovieWriter& writer_;
+    const ConversionSettings& settings_;
+    ProgressSink& progress_;
+    std::unique_ptr<std::uint8_t, FreeDeleter> jpeg_;
+};
+
+} // namespace
 
 MovieWriter::MovieWriter(MessageSink& messages) : messages_(messages) {}
 
-int MovieWriter::WriteMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record)
-{
-    return AppendMovieHead(buffer, settings, record, messages_);
-}
-
-int MovieWriter::WriteSlideFrame(int i, MovieBuffer& buffer, const ConversionSettings& settings,
-                                 ProgressSink& progress)
-{
-    progress.StepIt();
-    progress.PumpMessages(true);
-    if (progress.IsCancelled())
-        return -1;
-
-    std::uint8_t* jpeg = nullptr;
-    const std::int32_t size = PrepareSlidePicture(pictures[static_cast<std::size_t>(i - 1)], jpeg, settings);
-    const int result = size < 0 ? -1 : AppendSlideBitmap(buffer, i, jpeg, size, messages_);
-    std::free(jpeg);
-    return result;
-}
-
-int MovieWriter::WriteSlideShape(int i, MovieBuffer& buffer, const ConversionSettings& settings)
-{
-    return AppendSlideShape(buffer, i, settings, messages_);
-}
-
 bool MovieWriter::WriteMovie(ConversionSettings& settings, const SlideExportRecord& record, ProgressSink& progress)
 {
-    const int n = static_cast<int>(pictures.size());
-    if (n > kMaxSlides) {
-        messages_.ShowMessage("Memory Overflow");
-        return false;
-    }
+    PreparedPictures prepared(*this, settings, progress);
     MovieBuffer buffer;
-    if (WriteMovieHead(buffer, settings, record) < 0)
+    if (AssembleMovie(buffer, settings, record, static_cast<int>(pictures.size()), prepared, messages_) < 0)
         return false;
-    for (int i = 1; i <= n; ++i) {
-        if (WriteSlideFrame(i, buffer, settings, progress) < 0 || WriteSlideShape(i, buffer, settings) < 0)
-            return false;
-    }
-    if (AppendMovieTail(buffer, n, messages_) < 0)
-        return false;
-
     if (WriteFileAtomically(outputPath, std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()),
                                                          buffer.bytes.size())) != 0) {
         messages_.ShowMessage(FormatText("Exception when output flash file %s!", outputPath.c_str()));

@@ -12,20 +12,25 @@
 
 namespace slidewell::test {
 
+namespace {
+
+class ReadyPictures final : public SlidePictures {
+public:
+    explicit ReadyPictures(const std::vector<ByteVector>& jpegs) : jpegs_(jpegs) {}
+    std::optional<std::span<const std::uint8_t>> Picture(int i) override { return jpegs_[std::size_t(i - 1)]; }
+
+private:
+    const std::vector<ByteVector>& jpegs_;
+};
+
+} // namespace
+
 ByteVector AssembleTestMovie(ConversionSettings& settings, const SlideExportRecord& record,
                              const std::vector<ByteVector>& jpegs, MessageSink& messages)
 {
+    ReadyPictures pictures(jpegs);
     MovieBuffer b;
-    if (AppendMovieHead(b, settings, record, messages) < 0)
-        return {};
-    const int n = static_cast<int>(jpegs.size());
-    for (int i = 1; i <= n; ++i) {
-        const ByteVector& jpeg = jpegs[i - 1];
-        if (AppendSlideBitmap(b, i, jpeg.data(), static_cast<std::int32_t>(jpeg.size()), messages) < 0 ||
-            AppendSlideShape(b, i, settings, messages) < 0)
-            return {};
-    }
-    if (AppendMovieTail(b, n, messages) < 0)
+    if (AssembleMovie(b, settings, record, static_cast<int>(jpegs.size()), pictures, messages) < 0)
         return {};
     return std::move(b.bytes);
 }

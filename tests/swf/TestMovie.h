@@ -1,5 +1,5 @@
 #pragma once
-// Whole movies for tests: the movie writer's assembly around ready JPEG
+// Whole movies for tests: the movie writer's own assembly around ready JPEG
 // pictures instead of picture files, so that tests can play and parse them.
 
 #include <cstdint>

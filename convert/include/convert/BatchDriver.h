@@ -8,7 +8,7 @@
 namespace slidewell {
 
 class BatchUi;
-class MovieWriter;
+class MessageSink;
 class ProgressSink;
 class SettingsStore;
 struct ConversionSettings;
@@ -31,8 +31,10 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
                        const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine);
 
 // One presentation: work folder, export, movies, side files, clean-up. True
-// when everything was written and no cancel was seen.
-bool ConvertFile(MovieWriter& batch, const std::string& sourcePath, ConversionSettings& settings,
-                 ProgressSink& progress, engine::ApplicationFactory& engine);
+// when everything was written and no cancel was seen. pictureExt is the
+// extension of the exported pictures, kept from one presentation of the
+// batch to the next.
+bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
+                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages);
 
 } // namespace slidewell

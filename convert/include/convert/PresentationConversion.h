@@ -5,16 +5,17 @@
 
 namespace slidewell {
 
-class MovieWriter;
+class MessageSink;
 class ProgressSink;
 struct ConversionSettings;
 struct SlideExportRecord;
 
 // Lists the pictures of the work folder and writes the movies. False on an
 // empty presentation, a failed picture list or a cancel. allMoviesWritten
-// tells whether every movie file was actually written.
-bool ConvertPresentation(MovieWriter& batch, const std::string& sourcePath, const std::string& workFolder,
+// tells whether every movie file was actually written. pictureExt is the
+// extension of the exported pictures.
+bool ConvertPresentation(const std::string& sourcePath, const std::string& workFolder, const std::string& pictureExt,
                          ConversionSettings& settings, SlideExportRecord& record, ProgressSink& progress,
-                         bool& allMoviesWritten);
+                         bool& allMoviesWritten, MessageSink& messages);
 
 } // namespace slidewell

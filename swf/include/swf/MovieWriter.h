@@ -12,7 +12,6 @@ namespace slidewell {
 class MessageSink;
 class ProgressSink;
 struct ConversionSettings;
-struct MovieBuffer;
 struct SlideExportRecord;
 
 class MovieWriter {
@@ -21,28 +20,16 @@ public:
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // Builds the movie of `pictures` in memory and writes it to outputPath in
-    // one piece. Returns whether the file was written; failures have shown
+    // Prepares every picture in turn, assembles the movie in memory and
+    // writes it to outputPath in one piece. The progress steps before each
+    // picture. Returns whether the file was written; failures have shown
     // their message, a cancel shows none. A failed or cancelled movie leaves
     // an earlier file of that name as it was.
     bool WriteMovie(ConversionSettings& settings, const SlideExportRecord& record, ProgressSink& progress);
 
-    // Header, configuration text and player into an empty buffer; 1, or -1
-    // after a message.
-    int WriteMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record);
-
-    // Steps the progress, then appends slide i's bitmap record (i from 1);
-    // 1, or -1 after a failure or a cancel.
-    int WriteSlideFrame(int i, MovieBuffer& buffer, const ConversionSettings& settings, ProgressSink& progress);
-
-    // Appends slide i's shape: a frame-sized rectangle filled with its bitmap.
-    int WriteSlideShape(int i, MovieBuffer& buffer, const ConversionSettings& settings);
-
     // Loads one picture file, fits it into the frame and encodes it as JPEG
     // into a malloc block; the JPEG length, or -1 after a message.
     std::int32_t PrepareSlidePicture(const std::string& path, std::uint8_t*& jpeg, const ConversionSettings& settings);
-
-    MessageSink& Messages() { return messages_; }
 
     // Work image reused for every slide picture.
     RasterImage slideImage;
@@ -52,9 +39,6 @@ public:
     // another shape than the frame.
     std::uint32_t backgroundColor = 0;
     std::string outputPath;
-    // Extension of the exported pictures, carried from the export to the
-    // picture list.
-    std::string pictureExt = "bmp";
 
 private:
     MessageSink& messages_;
