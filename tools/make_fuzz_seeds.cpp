@@ -6,6 +6,8 @@
 #include "image/ImageStream.h"
 #include "image/RasterImage.h"
 #include "image/WmfWriter.h"
+#include "tests/image/ImageTestUtil.h"
+#include "tests/support/TestJpeg.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,22 +17,13 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <jpeglib.h>
-}
-
 using namespace slidewell;
+using test::BmpFile;
+using test::Bytes;
+using test::InfoHeader;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Bytes {
-    std::vector<std::uint8_t> d;
-    Bytes& u8(unsigned v) { d.push_back(static_cast<std::uint8_t>(v)); return *this; }
-    Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
-    Bytes& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    Bytes& add(const std::vector<std::uint8_t>& b) { d.insert(d.end(), b.begin(), b.end()); return *this; }
-};
 
 void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -59,22 +52,6 @@ void Gradient(RasterImage& image, int w, int h, unsigned depth)
             image.WritePixel(x, y, std::uint32_t(x * 40) | std::uint32_t(y * 60) << 8 | std::uint32_t((x + y) * 20) << 16);
 }
 
-Bytes Info(int w, int h, unsigned bits, unsigned compression, unsigned size = 40)
-{
-    Bytes b;
-    b.u32(size).u32(static_cast<std::uint32_t>(w)).u32(static_cast<std::uint32_t>(h)).u16(1).u16(bits).u32(compression);
-    b.u32(0).u32(3780).u32(3780).u32(0).u32(0);
-    return b;
-}
-
-std::vector<std::uint8_t> Bmp(const Bytes& info, const Bytes& extra, const Bytes& pixels)
-{
-    Bytes f;
-    std::uint32_t offset = static_cast<std::uint32_t>(14 + info.d.size() + extra.d.size());
-    f.u16(19778).u32(offset + static_cast<std::uint32_t>(pixels.d.size())).u32(0).u32(offset);
-    return f.add(info.d).add(extra.d).add(pixels.d).d;
-}
-
 void BmpSeeds(const fs::path& dir)
 {
     RasterImage colour;
@@ -90,58 +67,37 @@ void BmpSeeds(const fs::path& dir)
     pal2.u32(0).u32(0xFFFFFF);
     for (int i = 0; i < 256; ++i)
         pal256.u32(std::uint32_t(i) * 0x010101);
-    Write(dir / "four.bmp", Bmp(Info(3, 2, 4, 0), pal16, Bytes().u32(0x00003412).u32(0x00006587)));
-    Write(dir / "mono.bmp", Bmp(Info(9, 2, 1, 0), pal2, Bytes().u32(0x0080AA55).u32(0x00800F0F)));
-    Write(dir / "rle8.bmp", Bmp(Info(8, 3, 8, 1), pal256,
+    Write(dir / "four.bmp", BmpFile(InfoHeader(3, 2, 4, 0), pal16, Bytes().u32(0x00003412).u32(0x00006587)));
+    Write(dir / "mono.bmp", BmpFile(InfoHeader(9, 2, 1, 0), pal2, Bytes().u32(0x0080AA55).u32(0x00800F0F)));
+    Write(dir / "rle8.bmp", BmpFile(InfoHeader(8, 3, 8, 1), pal256,
                                 Bytes().u8(3).u8(5).u8(0).u8(3).u8(7).u8(8).u8(9).u8(0).u8(0).u8(0).u8(0).u8(2).u8(2).u8(1).u8(9).u8(4).u8(0).u8(1)));
-    Write(dir / "rle4.bmp", Bmp(Info(8, 2, 4, 2), pal16, Bytes().u8(5).u8(0x12).u8(0).u8(3).u8(0x34).u8(0x50).u8(0).u8(0).u8(8).u8(0xAB).u8(0).u8(1)));
-    Write(dir / "rgb555.bmp", Bmp(Info(2, 2, 16, 0), {}, Bytes().u16(0x7FFF).u16(0x7C00).u16(0x03E0).u16(0x001F)));
-    Write(dir / "rgb565.bmp", Bmp(Info(3, 1, 16, 3), Bytes().u32(0xF800).u32(0x07E0).u32(0x001F),
+    Write(dir / "rle4.bmp", BmpFile(InfoHeader(8, 2, 4, 2), pal16, Bytes().u8(5).u8(0x12).u8(0).u8(3).u8(0x34).u8(0x50).u8(0).u8(0).u8(8).u8(0xAB).u8(0).u8(1)));
+    Write(dir / "rgb555.bmp", BmpFile(InfoHeader(2, 2, 16, 0), {}, Bytes().u16(0x7FFF).u16(0x7C00).u16(0x03E0).u16(0x001F)));
+    Write(dir / "rgb565.bmp", BmpFile(InfoHeader(3, 1, 16, 3), Bytes().u32(0xF800).u32(0x07E0).u32(0x001F),
                                   Bytes().u16(0xFFFF).u16(0x07E0).u16(0x001F).u16(0)));
-    Write(dir / "rgb32.bmp", Bmp(Info(2, 1, 32, 0), {}, Bytes().u32(0x00112233).u32(0x00445566)));
-    Write(dir / "topdown.bmp", Bmp(Info(2, static_cast<int>(-2), 24, 0), {},
+    Write(dir / "rgb32.bmp", BmpFile(InfoHeader(2, 1, 32, 0), {}, Bytes().u32(0x00112233).u32(0x00445566)));
+    Write(dir / "topdown.bmp", BmpFile(InfoHeader(2, static_cast<int>(-2), 24, 0), {},
                                    Bytes().u32(0x04030201).u32(0x00000605).u32(0x14131211).u32(0x00001615)));
     Bytes core;
     core.u32(12).u16(2).u16(1).u16(1).u16(8);
     Bytes pal3;
     for (int i = 0; i < 256; ++i)
         pal3.u8(i).u8(i).u8(255 - i);
-    Write(dir / "core.bmp", Bmp(core, pal3, Bytes().u8(1).u8(200).u16(0)));
-    Bytes bare = Info(2, 1, 24, 0);
+    Write(dir / "core.bmp", BmpFile(core, pal3, Bytes().u8(1).u8(200).u16(0)));
+    Bytes bare = InfoHeader(2, 1, 24, 0);
     bare.u32(0x00FF00FF).u32(0x0000FF00);
-    Write(dir / "bare.dib", bare.d);
+    Write(dir / "bare.dib", bare.data);
 }
 
-std::vector<std::uint8_t> LibraryJpeg(int components, J_COLOR_SPACE space, bool progressive)
+// Made by the JPEG library itself: the program's writer makes neither CMYK
+// nor progressive files.
+std::vector<std::uint8_t> LibraryJpeg(int components, bool progressive)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = 17;
-    cinfo.image_height = 9;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    cinfo.restart_interval = 1;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(17 * static_cast<std::size_t>(components));
-    for (unsigned y = 0; y < 9; ++y) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = static_cast<JSAMPLE>(i * 13 + y * 29);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    return test::EncodeTestJpeg({.width = 17, .height = 9, .components = components, .progressive = progressive,
+                                 .restartInterval = 1},
+                                [components](int x, int y, int k) {
+                                    return static_cast<std::uint8_t>((x * components + k) * 13 + y * 29);
+                                });
 }
 
 void JpegSeeds(const fs::path& dir)
@@ -154,8 +110,8 @@ void JpegSeeds(const fs::path& dir)
     RasterImage grey;
     Gradient(grey, 16, 8, 8);
     Write(dir / "grey.jpg", Encode(grey, ImageFormat::Jpeg));
-    Write(dir / "cmyk.jpg", LibraryJpeg(4, JCS_CMYK, false));
-    Write(dir / "progressive.jpg", LibraryJpeg(3, JCS_RGB, true));
+    Write(dir / "cmyk.jpg", LibraryJpeg(4, false));
+    Write(dir / "progressive.jpg", LibraryJpeg(3, true));
     Write(dir / "truncated.jpg", std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + static_cast<long>(rgb.size() * 3 / 4)));
 
     // An EXIF block (resolution 300 per inch, a sub-directory link) and a comment.
@@ -168,12 +124,12 @@ void JpegSeeds(const fs::path& dir)
     tiff.u32(0).u32(300).u32(1).u32(300).u32(1);
     tiff.u16(1).u16(0x9000).u16(7).u32(4).u32(0x30323230).u32(0);
     Bytes seg;
-    std::size_t length = 2 + 6 + tiff.d.size();
+    std::size_t length = 2 + 6 + tiff.data.size();
     seg.u8(0xFF).u8(0xE1).u8(static_cast<unsigned>(length >> 8)).u8(static_cast<unsigned>(length));
-    seg.add({'E', 'x', 'i', 'f', 0, 0}).add(tiff.d);
-    seg.u8(0xFF).u8(0xFE).u8(0).u8(7).add({'s', 'e', 'e', 'd', '!'});
+    seg.raw({'E', 'x', 'i', 'f', 0, 0}).raw(tiff.data);
+    seg.u8(0xFF).u8(0xFE).u8(0).u8(7).raw({'s', 'e', 'e', 'd', '!'});
     std::vector<std::uint8_t> exif(rgb.begin(), rgb.begin() + 2);
-    exif.insert(exif.end(), seg.d.begin(), seg.d.end());
+    exif.insert(exif.end(), seg.data.begin(), seg.data.end());
     exif.insert(exif.end(), rgb.begin() + 2, rgb.end());
     Write(dir / "exif.jpg", exif);
 }
@@ -238,15 +194,15 @@ void MetafileSeeds(const fs::path& dir, const char* help, const char* end)
     const char* face = "Verdana";
     for (int i = 0; face[i]; ++i)
         logFont[28 + i * 2] = static_cast<std::uint8_t>(face[i]);
-    e.u32(82).u32(12 + 92).u32(3).add(logFont);
+    e.u32(82).u32(12 + 92).u32(3).raw(logFont);
     e.u32(37).u32(12).u32(3);
     e.u32(84).u32(76 + 8).u32(0).u32(0).u32(0).u32(0).u32(1).u32(0).u32(0);
     e.u32(10).u32(60).u32(4).u32(76).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u16('E').u16('M').u16('F').u16('!');
     e.u32(14).u32(20).u32(0).u32(16).u32(20);
-    std::uint32_t total = static_cast<std::uint32_t>(e.d.size());
-    e.d[48] = static_cast<std::uint8_t>(total);
-    e.d[49] = static_cast<std::uint8_t>(total >> 8);
-    Write(dir / "shapes.emf", e.d);
+    std::uint32_t total = static_cast<std::uint32_t>(e.data.size());
+    e.data[48] = static_cast<std::uint8_t>(total);
+    e.data[49] = static_cast<std::uint8_t>(total >> 8);
+    Write(dir / "shapes.emf", e.data);
 }
 
 } // namespace

@@ -1,15 +1,12 @@
 // The JPEG reader and writer over the library, and the marker pre-pass.
 #include "image/JpegImage.h"
 #include "tests/image/ImageTestUtil.h"
+#include "tests/support/TestJpeg.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace slidewell {
 namespace {
@@ -309,38 +306,12 @@ TEST(JpegReader, TruncatedFileDecodesAndBrokenOnesFail)
     EXPECT_TRUE(big.IsEmpty());
 }
 
-// CMYK files are written with the library directly: the writer only makes RGB and grey.
+// CMYK files come from the test encoder: the program's writer only makes RGB and grey.
 std::vector<std::uint8_t> CmykJpeg(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = 16;
-    cinfo.image_height = 16;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(16 * 4);
-    for (int x = 0; x < 16; ++x) {
-        row[x * 4] = c;
-        row[x * 4 + 1] = m;
-        row[x * 4 + 2] = y;
-        row[x * 4 + 3] = k;
-    }
-    JSAMPROW rows[] = {row.data()};
-    for (int i = 0; i < 16; ++i)
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    const std::uint8_t ink[4] = {c, m, y, k};
+    return test::EncodeTestJpeg({.width = 16, .height = 16, .components = 4, .quality = 100},
+                                [&ink](int, int, int i) { return ink[i]; });
 }
 
 TEST(JpegReader, CmykBecomesTwentyFourBitsScaledByK)

@@ -1,23 +1,17 @@
 #include "tests/support/FakeEngine.h"
 
 #include "export/EngineError.h"
+#include "tests/support/TestJpeg.h"
+#include "tests/support/TestPictures.h"
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <sys/stat.h>
 
 namespace slidewell::engine {
 
 namespace {
-
-void PutLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
 
 void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -29,74 +23,17 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
         throw EngineError("The file " + path + " could not be written.");
 }
 
-// A 24-bit bottom-up BMP of one colour.
+// A 24-bit BMP of one colour.
 void WriteBmp(const std::string& path, int width, int height)
 {
-    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) & ~3u;
-    const std::uint32_t imageSize = stride * std::uint32_t(height);
-    std::vector<unsigned char> b;
-    b.push_back('B');
-    b.push_back('M');
-    PutLe(b, 54 + imageSize, 4);
-    PutLe(b, 0, 4);
-    PutLe(b, 54, 4);
-    PutLe(b, 40, 4);
-    PutLe(b, std::uint32_t(width), 4);
-    PutLe(b, std::uint32_t(height), 4);
-    PutLe(b, 1, 2);
-    PutLe(b, 24, 2);
-    PutLe(b, 0, 4);
-    PutLe(b, imageSize, 4);
-    PutLe(b, 3780, 4);
-    PutLe(b, 3780, 4);
-    PutLe(b, 0, 4);
-    PutLe(b, 0, 4);
-    b.resize(b.size() + imageSize, 0xC0);
-    WriteFile(path, b);
+    if (!test::WriteSolidPicture(path, width, height, 0xC0C0C0, ImageFormat::Bmp))
+        throw EngineError("The file " + path + " could not be written.");
 }
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-// A small grey JPEG; everything that needs freeing is plain C.
+// A small grey JPEG.
 void WriteJpeg(const std::string& path, int width, int height)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        throw EngineError("The file " + path + " could not be written.");
-    jpeg_compress_struct c;
-    JpegError err;
-    c.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnJpegError;
-    std::vector<JSAMPLE> row(std::size_t(width) * 3, 0x80);
-    bool ok = false;
-    if (setjmp(err.jump) == 0) {
-        jpeg_create_compress(&c);
-        jpeg_stdio_dest(&c, f);
-        c.image_width = JDIMENSION(width);
-        c.image_height = JDIMENSION(height);
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_start_compress(&c, TRUE);
-        JSAMPROW rows[1] = {row.data()};
-        while (c.next_scanline < c.image_height)
-            jpeg_write_scanlines(&c, rows, 1);
-        jpeg_finish_compress(&c);
-        ok = true;
-    }
-    jpeg_destroy_compress(&c);
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        throw EngineError("The file " + path + " could not be written.");
+    WriteFile(path, test::SolidJpeg(width, height, 0x808080, 75));
 }
 
 class FakeObject {

@@ -5,6 +5,7 @@
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestJpeg.h"
 #include "tests/swf/TestMovie.h"
 
 #include <cstdio>

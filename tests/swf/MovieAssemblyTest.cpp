@@ -7,6 +7,7 @@
 #include "swf/PlayerConfig.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/swf/SwfReading.h"
+#include "tests/support/TestJpeg.h"
 #include "tests/swf/TestMovie.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,4 @@ using ByteVector = std::vector<std::uint8_t>;
 ByteVector AssembleTestMovie(ConversionSettings& settings, const SlideExportRecord& record,
                              const std::vector<ByteVector>& jpegs, MessageSink& messages);
 
-// A baseline JPEG of one solid colour (0xRRGGBB), width x height pixels.
-ByteVector SolidJpeg(int width, int height, std::uint32_t rgb);
-
 } // namespace slidewell::test
