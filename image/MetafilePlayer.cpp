@@ -107,11 +107,11 @@ std::string Utf16ToUtf8(const std::uint8_t* s, std::size_t units)
 {
     std::string out;
     for (std::size_t i = 0; i < units; ++i) {
-        std::uint32_t u = s[i * 2] | s[i * 2 + 1] << 8;
+        std::uint32_t u = ReadLe16(s + i * 2);
         if (u == 0)
             break;
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
-            std::uint32_t lo = s[i * 2 + 2] | s[i * 2 + 3] << 8;
+            std::uint32_t lo = ReadLe16(s + i * 2 + 2);
             if (lo >= 0xDC00 && lo < 0xE000) {
                 AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 ++i;

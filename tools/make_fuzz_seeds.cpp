@@ -3,6 +3,7 @@
 //
 //   slidewell_make_fuzz_seeds <output folder> <help page.wmf> <end page.wmf>
 
+#include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 #include "image/RasterImage.h"
 #include "image/WmfWriter.h"
@@ -200,8 +201,7 @@ void MetafileSeeds(const fs::path& dir, const char* help, const char* end)
     e.u32(10).u32(60).u32(4).u32(76).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u16('E').u16('M').u16('F').u16('!');
     e.u32(14).u32(20).u32(0).u32(16).u32(20);
     std::uint32_t total = static_cast<std::uint32_t>(e.data.size());
-    e.data[48] = static_cast<std::uint8_t>(total);
-    e.data[49] = static_cast<std::uint8_t>(total >> 8);
+    PutLe16(e.data.data() + 48, total);
     Write(dir / "shapes.emf", e.data);
 }
 

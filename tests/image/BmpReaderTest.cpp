@@ -255,7 +255,7 @@ TEST(BmpWriter, WritesFileHeaderAndBlockThatReadBack)
     std::free(buffer);
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
-    EXPECT_EQ(bytes[2] | bytes[3] << 8, int(image.DibSize() + 14));
+    EXPECT_EQ(ReadLe32(bytes.data() + 2), image.DibSize() + 14);
     EXPECT_EQ(bytes[10], 54);
     RasterImage back;
     ASSERT_TRUE(Read(back, bytes));

@@ -2,6 +2,7 @@
 // Helpers for the image tests: little-endian byte builders, generated
 // pictures and PNG snapshots for people to look at.
 
+#include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 #include "image/RasterImage.h"
 
@@ -18,8 +19,8 @@ namespace slidewell::test {
 struct Bytes {
     std::vector<std::uint8_t> data;
     Bytes& u8(unsigned v) { data.push_back(static_cast<std::uint8_t>(v)); return *this; }
-    Bytes& u16(unsigned v) { u8(v); return u8(v >> 8); }
-    Bytes& u32(std::uint32_t v) { u16(v & 0xFFFF); return u16(v >> 16); }
+    Bytes& u16(unsigned v) { AppendLe16(data, v); return *this; }
+    Bytes& u32(std::uint32_t v) { AppendLe32(data, v); return *this; }
     Bytes& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
     Bytes& raw(const std::vector<std::uint8_t>& b) { data.insert(data.end(), b.begin(), b.end()); return *this; }
     Bytes& text(const std::string& s) { data.insert(data.end(), s.begin(), s.end()); return *this; }
