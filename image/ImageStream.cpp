@@ -18,7 +18,8 @@ std::size_t ReadFromMemory(const std::uint8_t* data, std::size_t size, std::size
         count = std::numeric_limits<std::size_t>::max() / elementSize;
     std::size_t n = elementSize * count;
     std::size_t copied = n < size - position ? n : size - position;
-    std::memcpy(target, data + position, copied);
+    if (copied > 0)
+        std::memcpy(target, data + position, copied);
     position += copied;
     return copied / elementSize;
 }

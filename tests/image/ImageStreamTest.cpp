@@ -39,7 +39,7 @@ TEST(MemoryImageStream, ReadSeekAndHighWaterMark)
     EXPECT_FALSE(s.Seek(-7, 2));
     EXPECT_TRUE(s.Seek(10, 0)) << "beyond the end is allowed";
     EXPECT_TRUE(s.Error());
-    std::uint8_t back[4] = {};
+    std::uint8_t back[8] = {};
     EXPECT_EQ(s.Read(back, 1, 4), 0u);
     s.Seek(0, 0);
     EXPECT_EQ(s.Read(back, 4, 2), 1u) << "whole elements only";
