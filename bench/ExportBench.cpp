@@ -2,9 +2,11 @@
 // the frame size, titles and timings) and prints the time it took.
 //
 //   export_bench [--startup] DECK.ppt [WIDTH HEIGHT]
+//   export_bench --starts N
 //
 // --startup first times an engine start and quit alone, so that the time per
-// slide beyond them can be told.
+// slide beyond them can be told. --starts times N engine starts (until the
+// engine answers) and quits alone and prints their medians.
 
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
@@ -14,12 +16,43 @@
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int TimeStarts(int count)
+{
+    slidewell::engine::LibreOfficeFactory engine;
+    std::vector<double> starts, quits;
+    for (int i = 0; i < count; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        std::uint32_t code = 0;
+        auto app = engine.CreateApplication(code);
+        if (!app) {
+            std::fprintf(stderr, "no engine: 0x%08x\n", unsigned(code));
+            return 1;
+        }
+        auto started = std::chrono::steady_clock::now();
+        app->Quit();
+        app.reset();
+        auto quit = std::chrono::steady_clock::now();
+        starts.push_back(std::chrono::duration<double>(started - start).count());
+        quits.push_back(std::chrono::duration<double>(quit - started).count());
+    }
+    std::printf("engine start %.3f s, quit %.3f s (medians of %d)\n", Median(starts), Median(quits), count);
+    return 0;
+}
 
 class QuietProgress : public slidewell::ProgressSink {
 public:
@@ -45,6 +78,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--starts")
+        return TimeStarts(std::atoi(argv[2]));
     const bool startup = argc > 1 && std::string(argv[1]) == "--startup";
     if (startup) {
         --argc;

@@ -764,6 +764,7 @@ public:
     void Quit() override { s_->Shutdown(std::chrono::seconds(30)); }
 
     pid_t ProcessId() const { return s_->process ? s_->process->ProcessId() : -1; }
+    std::string ProfileFolder() const { return s_->process ? s_->process->ProfileFolder() : std::string(); }
 
 private:
     SessionPtr s_;
@@ -835,6 +836,12 @@ pid_t EngineProcessId(Application& application)
 {
     auto* impl = dynamic_cast<ApplicationImpl*>(&application);
     return impl ? impl->ProcessId() : -1;
+}
+
+std::string EngineProfileFolder(Application& application)
+{
+    auto* impl = dynamic_cast<ApplicationImpl*>(&application);
+    return impl ? impl->ProfileFolder() : std::string();
 }
 
 } // namespace slidewell::engine

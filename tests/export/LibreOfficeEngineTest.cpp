@@ -214,7 +214,9 @@ TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
 }
 
 // A clean quit leaves the profile as the template that later engines start
-// from; a killed engine's profile never becomes one.
+// from; a killed engine's profile never becomes one. Every profile records
+// the engine's version, so the engine's start-up self-test (which writes
+// its log into the profile) never runs.
 TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
 {
     const char* old = std::getenv("XDG_CACHE_HOME");
@@ -231,17 +233,27 @@ TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
     killed.reset();
     EXPECT_FALSE(std::filesystem::exists(tmpl));
 
+    const auto selfTestLog = [](Application& a) { return EngineProfileFolder(a) + "/user/GraphicsRenderTests.log"; };
     auto app = factory.CreateApplication(code);
     ASSERT_TRUE(app);
+    const std::string version = app->Version();
+    EXPECT_FALSE(std::filesystem::exists(selfTestLog(*app)));
     app->Quit();
     ASSERT_TRUE(std::filesystem::exists(tmpl));
     // The settings every private profile begins with are kept.
-    EXPECT_NE(ReadFileBytes(tmpl).find("UseDocumentOOoLockFile"), std::string::npos);
+    const std::string settings = ReadFileBytes(tmpl);
+    EXPECT_NE(settings.find("UseDocumentOOoLockFile"), std::string::npos);
+    // major.minor of the version, as the engine compares it.
+    const std::string majorMinor = version.substr(0, version.find('.', version.find('.') + 1));
+    EXPECT_NE(settings.find("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" + majorMinor + "</value>"),
+              std::string::npos)
+        << settings;
 
     // An engine started from the template works.
     auto again = factory.CreateApplication(code);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Presentations()->Open(FixtureDeck("twelve"), 0, 0, 0)->Slides()->Count(), 12);
+    EXPECT_FALSE(std::filesystem::exists(selfTestLog(*again)));
     again->Quit();
 
     if (old)

@@ -31,5 +31,7 @@ private:
 
 // The engine process behind an application made by LibreOfficeFactory, or -1.
 pid_t EngineProcessId(Application& application);
+// Its private profile folder, or "".
+std::string EngineProfileFolder(Application& application);
 
 } // namespace slidewell::engine
