@@ -127,7 +127,10 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
     }
 
     // Declared after the application so that they are released before it.
-    std::unique_ptr<Presentation> presentation = app->Presentations()->Open(sourcePath, 0, 0, 0);
+    // Read-only: the notes slides live only in the engine's copy, which is
+    // never saved, and a source nobody may write (read-only media, another
+    // user's file) still opens.
+    std::unique_ptr<Presentation> presentation = app->Presentations()->Open(sourcePath, 1, 0, 0);
     std::unique_ptr<Slides> slides = presentation->Slides();
 
     if (settings.Notes) {

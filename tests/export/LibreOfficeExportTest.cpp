@@ -8,6 +8,7 @@
 #include "tests/export/EngineTestSupport.h"
 #include "tests/export/PictureFiles.h"
 #include "tests/export/RecordingProgress.h"
+#include "tests/support/ReadOnlyFile.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <filesystem>
@@ -106,6 +107,22 @@ TEST_F(ExportOnLibreOffice, DeckWithoutSlides)
     ASSERT_TRUE(Export("empty"));
     EXPECT_EQ(FilesIn(work), std::set<std::string>{"Slide1.bmp"});
     EXPECT_EQ(record.titles.size(), 1u);
+}
+
+// Read-only media, someone else's file, chmod 444: the notes slides are
+// added to the engine's copy only, so a source nobody may write converts.
+TEST_F(ExportOnLibreOffice, SourceThatCannotBeWrittenConverts)
+{
+    const std::string deck = dir / "Locked.ppt";
+    const std::string bytes = ReadFileBytes(FixtureDeck("main"));
+    WriteFileBytes(deck, bytes);
+    ReadOnlyFile readOnly(deck);
+    if (!readOnly.locked())
+        GTEST_SKIP() << "running as root on a file system without the immutable flag: nothing refuses a writer";
+    settings.Notes = 1;
+    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory, pictureExt));
+    EXPECT_EQ(FilesIn(work).size(), 8u);
+    EXPECT_EQ(ReadFileBytes(deck), bytes);
 }
 
 TEST_F(ExportOnLibreOffice, DamagedFileIsAnEngineError)

@@ -108,7 +108,7 @@ TEST(ExportSlides, PicturePaths)
         EXPECT_EQ(r.engine.calls.back(), "Application.Quit");
         EXPECT_EQ(r.engine.liveObjects, 0);
         EXPECT_TRUE(r.messages.shown.empty());
-        EXPECT_EQ(r.engine.calls.at(2), "Presentations.Open(" + kSource + ",0,0,0)");
+        EXPECT_EQ(r.engine.calls.at(2), "Presentations.Open(" + kSource + ",1,0,0)");
     }
 }
 

@@ -116,7 +116,8 @@ public:
 class Presentations {
 public:
     virtual ~Presentations() = default;
-    // With 0, 0, 0: writable, titled, without a window.
+    // readOnly non-zero: never written to, and opens a file nobody may
+    // write; untitled 0: titled; withWindow 0: without a window.
     virtual std::unique_ptr<Presentation> Open(const std::string& fileName, std::int32_t readOnly,
                                                std::int32_t untitled, std::int32_t withWindow) = 0;
 };
