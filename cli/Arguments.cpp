@@ -103,8 +103,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
                 error = "--set needs NAME=VALUE with NAME one of the stored options, not '" + v + "'";
                 return std::nullopt;
             }
-            if (!ParseInt(v.substr(eq + 1), value)) {
-                error = "--set " + name + " needs a whole number, not '" + v.substr(eq + 1) + "'";
+            const IntOption& option = *FindIntOption(name);
+            if (!ParseInt(v.substr(eq + 1), value) || !IsAllowed(option, value)) {
+                error = "--set " + name + " needs " + AllowedValues(option) + ", not '" + v.substr(eq + 1) + "'";
                 return std::nullopt;
             }
             a.overrides.emplace_back(name, value);
@@ -137,27 +138,39 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     return a;
 }
 
+std::string StoredOptionsText()
+{
+    std::string text;
+    for (const IntOption& o : kIntOptions) {
+        std::string head = std::string("  ") + o.name;
+        head.resize(14, ' ');
+        text += head + AllowedValues(o) + " (default " + std::to_string(o.defaultValue) + ")\n";
+        text += std::string(14, ' ') + o.meaning + "\n";
+    }
+    return text;
+}
+
 std::string UsageText(const std::string& command)
 {
     std::string options =
         "Options (each applies to this run only; stored settings never change):\n"
-        "  --set NAME=VALUE  override a stored option by its name:\n"
-        "                    BlankEnd NoPrint Align OpenDest Scale Notes GenAutorun\n"
-        "                    GenHTML SplitPPT UseTitle Fade InsHelp Delay UsePptTime\n"
-        "                    ShowNav AutoStart Loop Width Height JpgQlt SharpFont UnProtect\n"
+        "  --set NAME=VALUE  override a stored option by its name (listed below),\n"
         "                    e.g. --set Width=800 --set JpgQlt=75 --set ShowNav=0\n"
-        "  --width N, --height N  frame size in pixels (16 to 2048)\n"
+        "  --width N, --height N  frame size in pixels (" +
+        std::to_string(kMinFrameSize) + " to " + std::to_string(kMaxFrameSize) +
+        ")\n"
         "  --quality N       JPEG quality, 0 to 100\n"
         "  --delay N         autoplay every N seconds (fixed interval)\n"
         "  --nav, --no-nav   show or hide the navigation panel\n"
         "  --loop            play endlessly\n"
         "  --autostart       start autoplay when the movie has loaded\n"
         "  --no-fade         no cross-fade between slides\n";
+    const std::string stored = "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText();
     if (command == "pictures")
         return "usage: slidewell pictures [options] -o MOVIE.swf PICTURE...\n"
                "Makes one movie from picture files (.bmp, .jpg/.jpeg, .wmf), in the order given.\n"
                "Slides advance on the fixed interval (Delay).\n\n" +
-               options + "\nExit status: 0 when the movie was written, 1 when not, 2 for a usage error.\n";
+               options + stored + "\nExit status: 0 when the movie was written, 1 when not, 2 for a usage error.\n";
     if (command == "convert")
         return "usage: slidewell convert [options] [-o DIR] PRESENTATION...\n"
                "Converts presentations (.ppt, .pps) into movies, HTML pages and an autorun\n"
@@ -166,7 +179,8 @@ std::string UsageText(const std::string& command)
                options +
                "  --split           one movie per slide\n"
                "  --notes           speaker notes as extra slides\n"
-               "  --no-html         no HTML page\n"
+               "  --no-html         no HTML page\n" +
+               stored +
                "\nCtrl-C cancels the presentation in hand; twice ends the program.\n"
                "Exit status: 0 when every presentation converted, 1 when any failed or was\n"
                "cancelled, 2 for a usage error.\n";
@@ -174,7 +188,7 @@ std::string UsageText(const std::string& command)
         return "usage: slidewell settings [options]\n"
                "Shows the options a conversion would use and the player configuration\n"
                "a movie would carry.\n\n" +
-               options;
+               options + stored;
     return "usage: slidewell COMMAND [options] ...\n"
            "Commands:\n"
            "  convert   presentations to movies, pages and autorun file\n"

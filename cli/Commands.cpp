@@ -25,8 +25,10 @@ int ShowSettings(const SettingsStore& store)
 {
     ConversionSettings s;
     LoadConversionSettings(store, store.ReadString("OutputDir", DefaultOutputDir()), s);
-    for (const IntOption& o : kIntOptions)
-        std::printf("%s=%d\n", o.name, s.*(o.field));
+    for (const IntOption& o : kIntOptions) {
+        const std::string setting = std::string(o.name) + "=" + std::to_string(s.*(o.field));
+        std::printf("%-16s # %s; %s\n", setting.c_str(), AllowedValues(o).c_str(), o.meaning);
+    }
     std::printf("TempPath=%s\nOutputDir=%s\n", s.TempPath.c_str(), s.OutputDir.c_str());
     SlideExportRecord record;
     std::string config;
@@ -38,12 +40,12 @@ int ShowSettings(const SettingsStore& store)
 // Options a run cannot work with are refused before any work starts.
 bool CheckRanges(const ConversionSettings& s)
 {
-    if (s.Width < 16 || s.Width > 2048 || s.Height < 16 || s.Height > 2048) {
-        std::fprintf(stderr, "slidewell: the frame size must be 16 to 2048 pixels each way, not %d x %d\n", s.Width,
-                     s.Height);
+    if (!IsAllowed(*FindIntOption("Width"), s.Width) || !IsAllowed(*FindIntOption("Height"), s.Height)) {
+        std::fprintf(stderr, "slidewell: the frame size must be %d to %d pixels each way, not %d x %d\n",
+                     kMinFrameSize, kMaxFrameSize, s.Width, s.Height);
         return false;
     }
-    if (s.JpgQlt < 0 || s.JpgQlt > 100) {
+    if (!IsAllowed(*FindIntOption("JpgQlt"), s.JpgQlt)) {
         std::fprintf(stderr, "slidewell: the JPEG quality must be 0 to 100, not %d\n", s.JpgQlt);
         return false;
     }

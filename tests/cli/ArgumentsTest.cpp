@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/OverrideStore.h"
+#include "settings/ConversionSettings.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(ParseArguments, Accepted)
          "convert", std::nullopt, {{"Width", 800}, {"JpgQlt", 75}, {"ShowNav", 0}}, {"d.ppt"}},
         {{"convert", "--delay", "5", "--nav", "--loop", "-o", "out", "--", "-odd.ppt"},
          "convert", "out", {{"Delay", 5}, {"UsePptTime", 1}, {"ShowNav", 0}, {"Loop", 1}}, {"-odd.ppt"}},
-        {{"convert", "--set", "Delay=-1", "x.pps"}, "convert", std::nullopt, {{"Delay", -1}}, {"x.pps"}},
+        {{"convert", "--set", "Delay=9999", "x.pps"}, "convert", std::nullopt, {{"Delay", 9999}}, {"x.pps"}},
         {{"pictures", "--help"}, "help", std::nullopt, {}, {"pictures"}},
     };
     for (const Case& c : cases) {
@@ -45,6 +46,9 @@ TEST(ParseArguments, Refused)
         {"convert", "--set", "Width"},
         {"convert", "--set", "Width=big"},
         {"convert", "--set", "Width=99999999999"},
+        {"convert", "--set", "Width=4096"},
+        {"convert", "--set", "ShowNav=2"},
+        {"convert", "--set", "Delay=-1"},
         {"convert", "-o"},
         {"convert", "--quality"},
         {"convert", "--frobnicate"},
@@ -53,6 +57,20 @@ TEST(ParseArguments, Refused)
         std::string error;
         EXPECT_FALSE(ParseArguments(args, error)) << (args.empty() ? "" : args.back());
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(UsageText, ExplainsEveryStoredOptionWithItsValues)
+{
+    const std::string help = UsageText("convert");
+    for (const slidewell::IntOption& o : slidewell::kIntOptions) {
+        EXPECT_TRUE(slidewell::IsAllowed(o, o.defaultValue)) << o.name;
+        std::string line = std::string("  ") + o.name;
+        line.resize(14, ' ');
+        EXPECT_NE(help.find(line + slidewell::AllowedValues(o) + " (default " + std::to_string(o.defaultValue) + ")"),
+                  std::string::npos)
+            << o.name;
+        EXPECT_NE(help.find(o.meaning), std::string::npos) << o.name;
     }
 }
 

@@ -23,4 +23,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
 // The help text for a command ("" for the overview).
 std::string UsageText(const std::string& command);
 
+// Every stored option with its allowed values, default and meaning.
+std::string StoredOptionsText();
+
 } // namespace slidewell::cli

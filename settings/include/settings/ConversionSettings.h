@@ -38,11 +38,20 @@ struct ConversionSettings {
     std::string OutputDir;
 };
 
-// One integer option: its stored name, its default and its field.
+// The frame size a movie may have, each way, in pixels: the movie's RECT
+// fields and the player's layout hold no more.
+inline constexpr std::int32_t kMinFrameSize = 16;
+inline constexpr std::int32_t kMaxFrameSize = 2048;
+
+// One integer option: its stored name, its default, its field, the values a
+// user may give it and what it means, for every place that names or explains it.
 struct IntOption {
     const char* name;
     std::int32_t defaultValue;
     std::int32_t ConversionSettings::*field;
+    std::int32_t minValue;
+    std::int32_t maxValue;
+    const char* meaning;
 };
 
 // The 22 integer options in record order.
@@ -50,6 +59,10 @@ extern const IntOption kIntOptions[22];
 
 // The option of that stored name, or null.
 const IntOption* FindIntOption(const std::string& name);
+
+// The values a user may give the option, in words: "0 or 1", "16 to 2048".
+std::string AllowedValues(const IntOption& option);
+bool IsAllowed(const IntOption& option, std::int32_t value);
 
 // A fresh snapshot from the store with the cross-option rules applied;
 // OutputDir is the folder the caller shows, not the stored one.
