@@ -1,7 +1,11 @@
 #include "app/MainDlgDialogs.h"
 
+#include "convert/InputFormats.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <string_view>
 
 namespace slidewell {
 namespace {
@@ -49,11 +53,15 @@ std::vector<std::string> QtMainDlgDialogs::AskPresentations()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     // Names differ in case here; both spellings of the extensions are shown.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QStringLiteral("PowerPoint Presentations (*.ppt; *.pps) (*.PPT *.PPS *.ppt *.pps)"));
+    std::string shown;
+    for (std::string_view ext : kPresentationExtensions)
+        shown += std::string(shown.empty() ? "*." : "; *.") + std::string(ext);
+    dialog.setNameFilter(
+        QString::fromStdString("Presentations (" + shown + ") (" + PresentationPatterns() + ")"));
     std::vector<std::string> paths;
     if (dialog.exec() == QDialog::Accepted) {
         for (const QString& file : dialog.selectedFiles())
-            paths.push_back(file.toStdString());
+            paths.push_back(QFile::encodeName(file).toStdString());
     }
     return paths;
 }

@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -33,8 +34,14 @@ int CreateUniqueTemporary(const std::string& path, std::string& temp)
 
 int WriteFileAtomically(const std::string& path, std::string_view data)
 {
+    // The temporary name is the file name and "." with six letters, the file
+    // name cut to its first 248 bytes so that any name that fits fits here too.
+    constexpr std::size_t kMaxName = 255, kSuffix = 7;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string base = path.substr(0, nameStart + std::min(path.size() - nameStart, kMaxName - kSuffix));
     std::string temp;
-    int fd = CreateUniqueTemporary(path, temp);
+    int fd = CreateUniqueTemporary(base, temp);
     if (fd < 0)
         return errno;
 

@@ -2,19 +2,35 @@
 
 #include "base/TextFormat.h"
 #include "base/Utf8.h"
+#include "convert/InputFormats.h"
 #include "settings/ConversionSettings.h"
 
 namespace slidewell {
 
-std::string SourceNameWithout(const std::string& sourcePath, std::size_t n)
+std::string SourceStem(const std::string& sourcePath)
 {
     const std::string name = sourcePath.substr(FileNameOffset(sourcePath));
-    return name.substr(0, Utf8OffsetFromEnd(name, n));
+    return name.substr(0, name.size() - PresentationExtensionLength(name));
+}
+
+std::string FitFileName(const std::string& stem, const std::string& tail)
+{
+    if (stem.size() + tail.size() <= kMaxFileNameBytes)
+        return stem + tail;
+    const std::size_t room = kMaxFileNameBytes > tail.size() ? kMaxFileNameBytes - tail.size() : 0;
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < stem.size();) {
+        const std::size_t next = pos + Utf8CharLength(stem, pos);
+        if (next > room)
+            break;
+        end = pos = next;
+    }
+    return stem.substr(0, end) + tail;
 }
 
 std::string SingleOutputName(const std::string& sourcePath, const std::string& ext)
 {
-    return SourceNameWithout(sourcePath, 3) + ext;
+    return FitFileName(SourceStem(sourcePath), "." + ext);
 }
 
 std::string SplitOutputName(const std::string& sourcePath, const ConversionSettings& settings,
@@ -22,7 +38,7 @@ std::string SplitOutputName(const std::string& sourcePath, const ConversionSetti
 {
     if (settings.UseTitle != 0)
         return title + "." + ext;
-    return FormatText("%s_%d.%s", SourceNameWithout(sourcePath, 4).c_str(), i + 1, ext.c_str());
+    return FitFileName(SourceStem(sourcePath), FormatText("_%d.%s", i + 1, ext.c_str()));
 }
 
 } // namespace slidewell

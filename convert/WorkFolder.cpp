@@ -13,7 +13,7 @@ namespace slidewell {
 
 std::string WorkFolderPath(const ConversionSettings& settings, const std::string& sourcePath)
 {
-    return settings.TempPath + SourceNameWithout(sourcePath, 4) + "_zzz_";
+    return settings.TempPath + FitFileName(SourceStem(sourcePath), "_zzz_");
 }
 
 bool RemoveWorkFolder(const std::string& path, MessageSink& messages)

@@ -38,6 +38,19 @@ bool IsReplaced(char c)
     }
 }
 
+// Keeps the first kMaxTitleNameBytes bytes, ending on a whole character.
+void Cut(std::string& s)
+{
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t next = pos + Utf8CharLength(s, pos);
+        if (next > kMaxTitleNameBytes)
+            break;
+        end = pos = next;
+    }
+    s.resize(end);
+}
+
 void Clean(std::string& s)
 {
     for (std::size_t pos = 0; pos < s.size();) {
@@ -86,6 +99,7 @@ void MakeNamesFromTitles(std::vector<std::string>& titles)
         Trim(t);
     for (std::string& t : titles) {
         Clean(t);
+        Cut(t);
         Trim(t);
     }
     int untitled = 0;

@@ -23,14 +23,17 @@ TEST(WorkFolderPath, Cases)
     const std::pair<const char*, const char*> cases[] = {
         {"/home/u/Talks/Deck.ppt", "/tmp/Deck_zzz_"},
         {"/home/u/Other/Deck.pps", "/tmp/Deck_zzz_"},
-        {"/home/u/Talks/Readme", "/tmp/Re_zzz_"},
+        {"/home/u/Talks/Readme", "/tmp/Readme_zzz_"},
         {"Deck.ppt", "/tmp/Deck_zzz_"},
-        {"/x/abc", "/tmp/_zzz_"},
+        {"/x/Deck.pptx", "/tmp/Deck_zzz_"},
         {"/x/Präsentation.ppt", "/tmp/Präsentation_zzz_"},
-        {"/x/Vortrag.äöü", "/tmp/Vortrag_zzz_"},
+        {"/x/Vortrag.äöü", "/tmp/Vortrag.äöü_zzz_"},
     };
     for (const auto& [source, expected] : cases)
         EXPECT_EQ(WorkFolderPath(s, source), expected) << source;
+    // The longest name a source can have still gives a folder name that fits.
+    const std::string longest = std::string(251, 'd') + ".ppt";
+    EXPECT_EQ(WorkFolderPath(s, "/x/" + longest), "/tmp/" + std::string(250, 'd') + "_zzz_");
 }
 
 TEST(RemoveWorkFolder, NothingThereIsSuccess)

@@ -35,9 +35,14 @@ TEST(MakeNamesFromTitles, Cases)
     }
 }
 
-TEST(MakeNamesFromTitles, LongTitlesAreNotCut)
+TEST(MakeNamesFromTitles, LongTitlesAreCutOnWholeCharactersBeforeCopiesAreToldApart)
 {
-    Titles t = {std::string(1000, 'x')};
+    // 199 bytes of "x" and then a two-byte letter: the letter does not fit.
+    const std::string longTitle = std::string(199, 'x') + "\xC3\xA4" + std::string(300, 'y');
+    Titles t = {longTitle, longTitle + "z", std::string(199, 'w') + " tail"};
     MakeNamesFromTitles(t);
-    EXPECT_EQ(t[0].size(), 1000u);
+    EXPECT_EQ(t[0], std::string(199, 'x') + "_1");
+    EXPECT_EQ(t[1], std::string(199, 'x') + "_2");
+    // A cut that ends on a space is trimmed like any title.
+    EXPECT_EQ(t[2], std::string(199, 'w'));
 }

@@ -8,7 +8,7 @@ namespace slidewell {
 class MessageSink;
 struct ConversionSettings;
 
-// TempPath + the source's file name less its last four characters + "_zzz_".
+// TempPath + the source's stem + "_zzz_", within the file-name limit.
 std::string WorkFolderPath(const ConversionSettings& settings, const std::string& sourcePath);
 
 // True when nothing is at path or all of it was removed; otherwise shows
