@@ -1,19 +1,42 @@
 #include "convert/Autorun.h"
 
+#include "base/AtomicFile.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
-#include "base/AtomicFile.h"
 #include "base/Utf8.h"
 
+#include <cstring>
+
 namespace slidewell {
+namespace {
+
+// The entry has no escapes: a quote would end the name early and a line
+// break would end the entry.
+bool FitsBetweenQuotes(const std::string& name)
+{
+    for (unsigned char c : name) {
+        if (c == '"' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool WriteAutorun(const std::string& pagePath, const std::string& autorunPath, MessageSink& messages)
 {
     const std::string pageName = pagePath.substr(FileNameOffset(pagePath));
+    if (!FitsBetweenQuotes(pageName)) {
+        messages.ShowMessage(FormatText("Exception when output autorun file %s (the page name %s holds a double "
+                                        "quote or a control character)!",
+                                        autorunPath.c_str(), pageName.c_str()));
+        return false;
+    }
     // No line end after the closing quote.
     const std::string content = "[autorun]\r\nShellExecute=\"" + pageName + "\"";
-    if (WriteFileAtomically(autorunPath, content) != 0) {
-        messages.ShowMessage(FormatText("Exception when output autorun file %s!", autorunPath.c_str()));
+    if (int error = WriteFileAtomically(autorunPath, content)) {
+        messages.ShowMessage(
+            FormatText("Exception when output autorun file %s (%s)!", autorunPath.c_str(), std::strerror(error)));
         return false;
     }
     return true;

@@ -3,11 +3,13 @@
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "base/AtomicFile.h"
+#include "base/UrlEncoding.h"
 #include "convert/OutputPaths.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,32 +18,18 @@ namespace {
 
 constexpr int kPageTemplate = 216;
 
-// Names come from file names and slide titles; escaped, they cannot end an
-// attribute or open markup. Ordinary names pass unchanged.
-std::string EscapeAttribute(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
+// Links and movie names are URLs: a name with "#", "%", "&", a space or
+// non-ASCII letters is percent-encoded, which also keeps it from ending an
+// attribute. Names that need no encoding pass unchanged.
 std::string LinkBlock(const std::string& prevName, const std::string& nextName)
 {
     if (prevName.empty() && nextName.empty())
         return {};
     std::string out;
     if (!prevName.empty())
-        out += "<a href=\"" + EscapeAttribute(prevName) + "\">Prev</a> ";
+        out += "<a href=\"" + EncodeUrlName(prevName) + "\">Prev</a> ";
     if (!nextName.empty())
-        out += "<a href=\"" + EscapeAttribute(nextName) + "\">Next</a>";
+        out += "<a href=\"" + EncodeUrlName(nextName) + "\">Next</a>";
     return out + "<p>\r\n";
 }
 
@@ -87,9 +75,10 @@ bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, co
         return false;
     std::string page = FillTemplate(std::string_view(reinterpret_cast<const char*>(tmpl->data()), tmpl->size()),
                                     LinkBlock(prevName, nextName), FormatText("%d", settings.Width),
-                                    FormatText("%d", settings.Height), EscapeAttribute(movieName));
-    if (WriteFileAtomically(pagePath, page) != 0) {
-        messages.ShowMessage(FormatText("Exception when output html file %s!", pagePath.c_str()));
+                                    FormatText("%d", settings.Height), EncodeUrlName(movieName));
+    if (int error = WriteFileAtomically(pagePath, page)) {
+        messages.ShowMessage(
+            FormatText("Exception when output html file %s (%s)!", pagePath.c_str(), std::strerror(error)));
         return false;
     }
     return true;

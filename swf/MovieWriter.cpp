@@ -10,6 +10,7 @@
 #include "swf/MovieBuffer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -61,9 +62,10 @@ bool MovieWriter::WriteMovie(ConversionSettings& settings, const SlideExportReco
     MovieBuffer buffer;
     if (AssembleMovie(buffer, settings, record, static_cast<int>(pictures.size()), prepared, messages_) < 0)
         return false;
-    if (WriteFileAtomically(outputPath, std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()),
-                                                         buffer.bytes.size())) != 0) {
-        messages_.ShowMessage(FormatText("Exception when output flash file %s!", outputPath.c_str()));
+    if (int error = WriteFileAtomically(outputPath, std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()),
+                                                                     buffer.bytes.size()))) {
+        messages_.ShowMessage(
+            FormatText("Exception when output flash file %s (%s)!", outputPath.c_str(), std::strerror(error)));
         return false;
     }
     return true;

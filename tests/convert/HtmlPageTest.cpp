@@ -95,25 +95,50 @@ TEST_F(HtmlPageTest, SplitPagesByTitle)
               ExpectedPage("(untitled_1).swf", 640, 480, "<a href=\"Intro_1.htm\">Prev</a> <p>\r\n"));
 }
 
-TEST_F(HtmlPageTest, NamesCannotBreakOutOfTheMarkup)
+TEST_F(HtmlPageTest, NamesAreUrlEncodedInEveryLink)
 {
-    ASSERT_TRUE(WriteHtmlPage("a\"><script>x</script>&.swf", dir / "p.htm", settings, "", "", messages));
-    const std::string page = Page("p.htm");
-    EXPECT_EQ(page.find("<script>"), std::string::npos);
-    EXPECT_NE(page.find("a&quot;&gt;&lt;script&gt;x&lt;/script&gt;&amp;.swf"), std::string::npos);
+    struct Case {
+        std::string name;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"Q&A #1.swf", "Q%26A%20%231.swf"},
+        {"100% sure?.swf", "100%25%20sure%3F.swf"},
+        {"a\"><script>x</script>.swf", "a%22%3E%3Cscript%3Ex%3C%2Fscript%3E.swf"},
+        {"Präsentation.swf", "Pr%C3%A4sentation.swf"},
+        {"\xE9t\xE9.swf", "%E9t%E9.swf"}, // not UTF-8: the bytes as they are
+        {"c:d.swf", "c%3Ad.swf"},           // never read as a scheme
+        {"(untitled_1) it's+1,=@!$*;.swf", "(untitled_1)%20it's+1,=@!$*;.swf"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteHtmlPage(c.name, dir / "p.htm", settings, c.name, c.name, messages));
+        const std::string links = "<a href=\"" + c.url + "\">Prev</a> <a href=\"" + c.url + "\">Next</a><p>\r\n";
+        EXPECT_EQ(Page("p.htm"), ExpectedPage(c.url, 640, 480, links)) << c.name;
+    }
+}
+
+TEST_F(HtmlPageTest, PageNamesOfTheLongestMoviesAreWritten)
+{
+    // The temporary file beside it must fit the file-name limit too.
+    const std::string name = std::string(251, 'p') + ".htm";
+    ASSERT_TRUE(WriteHtmlPage("Deck.swf", dir / name, settings, "", "", messages)) << messages.shown[0];
+    EXPECT_EQ(Page(name), ExpectedPage("Deck.swf", 640, 480, ""));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(HtmlPageTest, FailedWriteReportsAndKeepsTheOldPage)
 {
     const std::string missing = dir / "no/such/Deck.htm";
     EXPECT_FALSE(WriteHtmlPage("Deck.swf", missing, settings, "", "", messages));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + missing + "!"});
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Exception when output html file " + missing + " (No such file or directory)!"});
 
     // A folder in the way of the page: the write fails, the folder stays.
     std::filesystem::create_directory(dir / "Deck.htm");
     messages.shown.clear();
     EXPECT_FALSE(WriteHtmlPage("Deck.swf", dir / "Deck.htm", settings, "", "", messages));
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + (dir / "Deck.htm") +
+                                                       " (Is a directory)!"});
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Deck.htm"));
 }
 
@@ -127,5 +152,6 @@ TEST_F(HtmlPageTest, SplitStopsAtTheFirstFailingPage)
     EXPECT_FALSE(WriteSplitPages("/d/Deck.ppt", settings, record, messages));
     EXPECT_TRUE(std::filesystem::exists(dir / "One.htm"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Three.htm"));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + (dir / "Two.htm") + "!"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output html file " + (dir / "Two.htm") +
+                                                       " (Is a directory)!"});
 }

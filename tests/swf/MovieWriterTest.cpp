@@ -234,7 +234,8 @@ TEST_F(MovieWriterTest, UnwritableOutputIsReported)
     writer.pictures = {Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp)};
     writer.outputPath = dir / "missing/Deck.swf";
     EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output flash file " + writer.outputPath + "!"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output flash file " + writer.outputPath +
+                                                       " (No such file or directory)!"});
 }
 
 TEST_F(MovieWriterTest, ExistingFileIsReplacedWhole)
