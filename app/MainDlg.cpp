@@ -177,7 +177,7 @@ void CMainDlg::InitOutputFolder()
     const std::string fallback = DefaultOutputDir();
     // The documents folder itself is made when missing, as the desktop does.
     QDir().mkpath(QFileInfo(QString::fromStdString(fallback)).path());
-    const std::string folder = store_.ReadString("OutputDir", fallback);
+    const std::string folder = StoredOutputDir(store_);
     label_->setText(QString::fromStdString(folder));
     label_->setToolTip(label_->text());
     // One level only; a failure shows up when the converter writes there.

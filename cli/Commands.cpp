@@ -1,12 +1,14 @@
 #include "cli/Commands.h"
 
 #include "base/TextFormat.h"
+#include "base/Utf8.h"
 #include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
 #include "cli/TerminalMessages.h"
 #include "cli/TerminalProgress.h"
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
+#include "convert/InputFormats.h"
 #include "export/LibreOfficeEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
@@ -15,6 +17,7 @@
 #include "swf/PlayerConfig.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace slidewell::cli {
 namespace {
@@ -24,7 +27,7 @@ constexpr int kUsageError = 2;
 int ShowSettings(const SettingsStore& store)
 {
     ConversionSettings s;
-    LoadConversionSettings(store, store.ReadString("OutputDir", DefaultOutputDir()), s);
+    LoadConversionSettings(store, StoredOutputDir(store), s);
     for (const IntOption& o : kIntOptions) {
         const std::string setting = std::string(o.name) + "=" + std::to_string(s.*(o.field));
         std::printf("%-16s # %s; %s\n", setting.c_str(), AllowedValues(o).c_str(), o.meaning);
@@ -38,8 +41,16 @@ int ShowSettings(const SettingsStore& store)
 }
 
 // Options a run cannot work with are refused before any work starts.
-bool CheckRanges(const ConversionSettings& s)
+bool CheckRanges(const SettingsStore& store, const ConversionSettings& s)
 {
+    // The snapshot has already replaced it; a run says so instead.
+    const IntOption& delay = *FindIntOption("Delay");
+    const std::int32_t storedDelay = store.ReadInt("Delay", delay.defaultValue);
+    if (!IsAllowed(delay, storedDelay)) {
+        std::fprintf(stderr, "slidewell: the autoplay interval must be %s seconds, not %d\n",
+                     AllowedValues(delay).c_str(), storedDelay);
+        return false;
+    }
     if (!IsAllowed(*FindIntOption("Width"), s.Width) || !IsAllowed(*FindIntOption("Height"), s.Height)) {
         std::fprintf(stderr, "slidewell: the frame size must be %d to %d pixels each way, not %d x %d\n",
                      kMinFrameSize, kMaxFrameSize, s.Width, s.Height);
@@ -52,6 +63,20 @@ bool CheckRanges(const ConversionSettings& s)
     return true;
 }
 
+// The input that is the same file as path (by device and inode), if any.
+const std::string* SameFileAs(const std::string& path, const std::vector<std::string>& inputs)
+{
+    struct stat out {};
+    if (::stat(path.c_str(), &out) != 0)
+        return nullptr;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return &input;
+    }
+    return nullptr;
+}
+
 int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
 {
     if (!args.output || args.inputs.empty()) {
@@ -59,11 +84,20 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
                      UsageText("pictures").c_str());
         return kUsageError;
     }
+    if (args.output->empty()) {
+        std::fprintf(stderr, "slidewell: -o needs the movie's file name\n");
+        return kUsageError;
+    }
+    if (const std::string* input = SameFileAs(*args.output, args.inputs)) {
+        std::fprintf(stderr, "slidewell: the movie %s would replace the picture %s; choose another name\n",
+                     args.output->c_str(), input->c_str());
+        return kUsageError;
+    }
     // Without a presentation there are no slide timings: the fixed interval it is.
     store.Override("UsePptTime", 1);
     ConversionSettings settings;
-    LoadConversionSettings(store, store.ReadString("OutputDir", DefaultOutputDir()), settings);
-    if (!CheckRanges(settings))
+    LoadConversionSettings(store, StoredOutputDir(store), settings);
+    if (!CheckRanges(store, settings))
         return kUsageError;
 
     InstallInterruptHandler();
@@ -100,11 +134,23 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
         std::fprintf(stderr, "slidewell: no presentations given\n\n%s", UsageText("convert").c_str());
         return kUsageError;
     }
+    if (args.output && args.output->empty()) {
+        // An unset shell variable, most likely: never the file-system root.
+        std::fprintf(stderr, "slidewell: the output folder given with -o is empty\n");
+        return kUsageError;
+    }
+    for (const std::string& input : args.inputs) {
+        if (PresentationExtensionLength(input.substr(FileNameOffset(input))) == 0) {
+            std::fprintf(stderr, "slidewell: %s is not a presentation; the formats are %s\n", input.c_str(),
+                         PresentationExtensionList().c_str());
+            return kUsageError;
+        }
+    }
     ConversionSettings settings;
     LoadConversionSettings(store, "", settings);
-    if (!CheckRanges(settings))
+    if (!CheckRanges(store, settings))
         return kUsageError;
-    const std::string outputFolder = args.output ? *args.output : store.ReadString("OutputDir", DefaultOutputDir());
+    const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();
     TerminalBatchUi ui;

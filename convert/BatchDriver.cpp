@@ -4,6 +4,7 @@
 #include "base/ProgressSink.h"
 #include "base/TextFormat.h"
 #include "convert/Autorun.h"
+#include "convert/BatchChecks.h"
 #include "convert/BatchUi.h"
 #include "convert/HtmlPage.h"
 #include "convert/OutputPaths.h"
@@ -19,7 +20,8 @@
 
 namespace slidewell {
 bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
-                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages)
+                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages,
+                 OutputClaims* claims)
 {
     const std::string workFolder = WorkFolderPath(settings, sourcePath);
     if (!RemoveWorkFolder(workFolder, messages))
@@ -31,11 +33,22 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
     if (!ExportSlides(sourcePath, workFolder, settings, record, progress, messages, engine, pictureExt))
         return false;
 
+    // Names from slide titles are known only now, still before any output.
+    if (claims && settings.SplitPPT != 0 && settings.UseTitle != 0) {
+        if (auto refusal = claims->Claim(NamesFromTitles(record), sourcePath)) {
+            messages.ShowMessage(*refusal);
+            return false;
+        }
+    }
+
     // A presentation that could not be converted ends here, its work folder
     // kept; it counts as not converted even without a cancel.
     bool allMoviesWritten = false;
     if (!ConvertPresentation(sourcePath, workFolder, pictureExt, settings, record, progress, allMoviesWritten,
                              messages))
+        return false;
+    // No page may point at a movie that was not written.
+    if (!allMoviesWritten)
         return false;
 
     if (settings.SplitPPT == 0) {
@@ -66,12 +79,40 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
         messages.ShowMessage("The list is empty, please click the Add button to add file(s).");
         return outcome;
     }
+    if (outputFolder.empty()) {
+        // Outputs would land in the file-system root.
+        messages.ShowMessage("No output folder is set, please choose one.");
+        outcome.notConverted = static_cast<int>(fileList.size());
+        return outcome;
+    }
     ConversionSettings settings;
-    LoadConversionSettings(store, outputFolder, settings);
+    std::vector<std::string> notes;
+    LoadConversionSettings(store, outputFolder, settings, &notes);
+    for (const std::string& note : notes)
+        messages.ShowMessage(note);
     // The default output folder does not exist before the first conversion.
     std::error_code ignored;
     std::filesystem::create_directories(settings.OutputDir, ignored);
+    // Found now rather than after the long export of the first presentation.
+    if (auto problem = OutputFolderProblem(settings.OutputDir)) {
+        messages.ShowMessage(
+            FormatText("The output folder %s cannot be written (%s)!", settings.OutputDir.c_str(), problem->c_str()));
+        outcome.notConverted = static_cast<int>(fileList.size());
+        return outcome;
+    }
     std::string pictureExt = "bmp";
+
+    // Outputs that would land on each other are found before anything is written.
+    OutputClaims claims;
+    std::vector<std::optional<std::string>> refusals;
+    for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
+        std::optional<std::string> refusal;
+        if (std::filesystem::exists(*entry, ignored) && !SourceFileProblem(*entry))
+            refusal = claims.Claim(NamesBeforeExport(*entry, settings), *entry);
+        if (refusal)
+            messages.ShowMessage(*refusal);
+        refusals.push_back(refusal);
+    }
 
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
         const std::string& path = *entry;
@@ -80,10 +121,19 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
             ++outcome.notConverted;
             continue;
         }
+        std::optional<std::string> problem = SourceFileProblem(path);
+        if (!problem)
+            problem = OutputInTheWay(path, settings);
+        if (problem)
+            messages.ShowMessage(*problem);
+        if (problem || refusals[static_cast<std::size_t>(entry - fileList.rbegin())]) {
+            ++outcome.notConverted;
+            continue;
+        }
         std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
         progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
         try {
-            if (ConvertFile(path, settings, *progress, engine, pictureExt, messages))
+            if (ConvertFile(path, settings, *progress, engine, pictureExt, messages, &claims))
                 ++outcome.converted;
             else
                 ++outcome.notConverted;

@@ -2,6 +2,8 @@
 
 #include "settings/SettingsStore.h"
 
+#include "base/TextFormat.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -56,7 +58,8 @@ bool IsAllowed(const IntOption& option, std::int32_t value)
     return value >= option.minValue && value <= option.maxValue;
 }
 
-void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out)
+void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out,
+                            std::vector<std::string>* notes)
 {
     auto read = [&](const char* name) {
         const IntOption* o = FindIntOption(name);
@@ -72,8 +75,12 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
 
     for (const char* name : {"AutoStart", "Loop", "Fade", "UsePptTime", "ShowNav", "InsHelp", "Delay"})
         read(name);
-    if (out.Delay > 9999 || out.Delay < 0)
+    if (out.Delay > 9999 || out.Delay < 0) {
+        if (notes)
+            notes->push_back(FormatText("The stored Delay %d is outside 0 to 9999 seconds; 3 seconds are used.",
+                                        out.Delay));
         out.Delay = 3;
+    }
     if (out.ShowNav == 0)
         out.InsHelp = 0;
 
@@ -83,6 +90,13 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
 
     out.TempPath = TemporaryFolder();
     out.OutputDir = outputFolder;
+}
+
+std::string StoredOutputDir(const SettingsStore& store)
+{
+    // An empty folder would put every output at the file-system root.
+    std::string folder = store.ReadString("OutputDir", "");
+    return folder.empty() ? DefaultOutputDir() : folder;
 }
 
 std::string TemporaryFolder()

@@ -1,28 +1,13 @@
+#include "tests/cli/RunSlidewell.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 using namespace slidewell;
 using namespace slidewell::test;
-
-namespace {
-
-// Runs slidewell with its own empty settings store; returns the exit status.
-int RunSlidewell(const TempDir& dir, const std::string& args)
-{
-    const std::string program = std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/cli/slidewell";
-    const std::string command = "cd '" + dir.path() + "' && XDG_CONFIG_HOME='" + dir.path() + "/config' '" +
-                                program + "' " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 TEST(PicturesCommand, ExitStatusTellsWhetherTheMovieWasWritten)
 {
@@ -45,7 +30,7 @@ TEST(PicturesCommand, ExitStatusTellsWhetherTheMovieWasWritten)
         {"missing picture", "pictures -o m.swf a.bmp gone.bmp", 1, false, "Can't load image file gone.bmp!"},
         {"not a picture", "pictures -o m.swf a.bmp err.txt", 1, false, "Unknown picture file type"},
         {"unwritable folder", "pictures -o nowhere/m.swf a.bmp", 1, false,
-         "Exception when output flash file nowhere/m.swf!"},
+         "Exception when output flash file nowhere/m.swf (No such file or directory)!"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "m.swf");

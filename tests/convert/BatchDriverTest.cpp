@@ -2,6 +2,7 @@
 #include "convert/BatchUi.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeProgress.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <set>
 
@@ -192,7 +194,131 @@ TEST_F(BatchDriverTest, OutputFolderThatCannotBeMadeFailsWithTheFileMessages)
     const std::string folder = dir / "blocked/out";
     const BatchOutcome o = OnConvert({deck}, folder, store, ui, engine);
     EXPECT_EQ(o.notConverted, 1);
-    EXPECT_EQ(ui.messages.shown, (std::vector<std::string>{"Exception when output flash file " + folder + "/Deck.swf!",
-                                                            "Exception when output html file " + folder + "/Deck.htm!"}));
-    EXPECT_TRUE(fs::exists(dir / "tmp/Deck_zzz_")) << "a failed presentation keeps its work folder";
+    EXPECT_EQ(ui.messages.shown,
+              std::vector<std::string>{"The output folder " + folder + " cannot be written (Not a directory)!"});
+    EXPECT_TRUE(engine.calls.empty()) << "found before the export";
+}
+
+TEST_F(BatchDriverTest, OutputFolderIsCheckedBeforeTheExport)
+{
+    const std::string deck = Source("Deck.ppt");
+    fs::create_directories(out());
+    LockedFolder lock(out());
+    if (!lock.locked())
+        GTEST_SKIP() << "this file system cannot lock a folder against root";
+    const BatchOutcome o = Convert({deck, deck});
+    EXPECT_EQ(o.notConverted, 2);
+    ASSERT_EQ(ui.messages.shown.size(), 1u);
+    EXPECT_EQ(ui.messages.shown[0].rfind("The output folder " + out() + " cannot be written (", 0), 0u)
+        << ui.messages.shown[0];
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(BatchDriverTest, EmptyOutputFolderNeverMeansTheRoot)
+{
+    const BatchOutcome o = OnConvert({Source("Deck.ppt")}, "", store, ui, engine);
+    EXPECT_EQ(o.notConverted, 1);
+    EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"No output folder is set, please choose one."});
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(BatchDriverTest, SameOutputNamesAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> stored;
+        std::vector<std::string> sources; // in list order; the last is converted first
+        std::set<std::string> outputs;
+        std::vector<std::string> refused; // later presentation, name, earlier presentation
+    };
+    const Case cases[] = {
+        {"same name, other folder", {}, {"a/Deck.ppt", "b/Deck.ppt"}, {"Deck.swf", "Deck.htm"},
+         {"a/Deck.ppt", "Deck.swf", "b/Deck.ppt"}},
+        {"same name, other format", {}, {"a/Deck.ppt", "a/Deck.pptx"}, {"Deck.swf", "Deck.htm"},
+         {"a/Deck.ppt", "Deck.swf", "a/Deck.pptx"}},
+        {"numbered movies", {{"SplitPPT", "1"}, {"UseTitle", "0"}, {"GenHTML", "0"}}, {"a/Deck.pps", "b/Deck.odp"},
+         {"Deck_1.swf", "Deck_2.swf", "Deck_3.swf"}, {"a/Deck.pps", "Deck_1.swf", "b/Deck.odp"}},
+        // Both decks have a slide "Intro": the titles meet only after the export.
+        {"slide titles", {{"SplitPPT", "1"}, {"GenHTML", "0"}}, {"One.ppt", "Two.ppt"},
+         {"Intro_1.swf", "(untitled_1).swf", "intro_2.swf"}, {"One.ppt", "Intro_1.swf", "Two.ppt"}},
+        {"different letter case is another name", {}, {"deck.ppt", "Deck.ppt"},
+         {"deck.swf", "deck.htm", "Deck.swf", "Deck.htm"}, {}},
+        {"the same presentation twice", {}, {"Deck.ppt", "Deck.ppt"}, {"Deck.swf", "Deck.htm"}, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out());
+        ui.messages.shown.clear();
+        store.values = c.stored;
+        store.values["OpenDest"] = "0";
+        std::vector<std::string> list;
+        for (const std::string& s : c.sources) {
+            list.push_back(dir / ("talks/" + s));
+            fs::create_directories(fs::path(list.back()).parent_path());
+            WriteFileBytes(list.back(), "deck");
+        }
+        const BatchOutcome o = Convert(list);
+        EXPECT_EQ(Outputs(), c.outputs) << c.name;
+        if (c.refused.empty()) {
+            EXPECT_EQ(o.converted, 2) << c.name;
+            EXPECT_TRUE(ui.messages.shown.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(o.converted, 1) << c.name;
+        EXPECT_EQ(o.notConverted, 1) << c.name;
+        const std::string talks = dir / "talks/";
+        EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"Source file " + talks + c.refused[0] + " would overwrite " +
+                                                              c.refused[1] + " of " + talks + c.refused[2] +
+                                                              ", will be skipped!"})
+            << c.name;
+    }
+}
+
+TEST_F(BatchDriverTest, SourcesThatAreNoPresentationFilesAreSkipped)
+{
+    const std::string empty = dir / "talks/Empty.ppt";
+    const std::string folder = dir / "talks/Folder.ppt";
+    fs::create_directories(folder);
+    WriteFileBytes(empty, "");
+    const std::string good = Source("Good.ppt");
+    const BatchOutcome o = Convert({good, empty, folder});
+    EXPECT_EQ(o.converted, 1);
+    EXPECT_EQ(o.notConverted, 2);
+    EXPECT_EQ(ui.messages.shown, (std::vector<std::string>{"Source file " + folder + " is not a file, will be skipped!",
+                                                            "PPT file: " + empty + " was empty!"}));
+    EXPECT_EQ(Opened(), std::vector<std::string>{"Good.ppt"});
+}
+
+TEST_F(BatchDriverTest, FolderNamedLikeAnOutputIsAnErrorBeforeTheExport)
+{
+    for (const char* blocked : {"Deck.swf", "Deck.htm"}) {
+        fs::remove_all(out());
+        fs::create_directories(out() + "/" + blocked);
+        ui.messages.shown.clear();
+        engine.calls.clear();
+        const std::string kind = std::string(blocked) == "Deck.swf" ? "flash" : "html";
+        EXPECT_EQ(Convert({Source("Deck.ppt")}).notConverted, 1);
+        EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"Exception when output " + kind + " file " + out() + "/" +
+                                                              blocked + " (Is a directory)!"});
+        EXPECT_EQ(Outputs(), std::set<std::string>{blocked});
+        EXPECT_TRUE(engine.calls.empty());
+    }
+}
+
+TEST_F(BatchDriverTest, NoPageForAMovieThatFailed)
+{
+    // Split by title: the second slide's movie name is taken by a folder.
+    store.values["SplitPPT"] = "1";
+    fs::create_directories(out() + "/(untitled_1).swf");
+    EXPECT_EQ(Convert({Source("Deck.ppt")}).notConverted, 1);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"Intro_1.swf", "(untitled_1).swf", "intro_2.swf"}));
+    EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"Exception when output flash file " + out() +
+                                                          "/(untitled_1).swf (Is a directory)!"});
+}
+
+TEST_F(BatchDriverTest, StoredDelayOutOfRangeIsTold)
+{
+    store.values["Delay"] = "10000";
+    EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
+    EXPECT_EQ(ui.messages.shown,
+              std::vector<std::string>{"The stored Delay 10000 is outside 0 to 9999 seconds; 3 seconds are used."});
 }

@@ -48,6 +48,7 @@ TEST(LoadConversionSettings, CrossOptionRules)
         const char* name;
         std::map<std::string, std::string> stored;
         std::map<std::string, int> expected;
+        std::vector<std::string> notes = {};
     };
     const Case cases[] = {
         {"panel shown drops the help page", {{"ShowNav", "0"}, {"InsHelp", "1"}}, {{"ShowNav", 0}, {"InsHelp", 0}}},
@@ -55,8 +56,10 @@ TEST(LoadConversionSettings, CrossOptionRules)
         {"no page, no autorun", {{"GenHTML", "0"}, {"GenAutorun", "1"}}, {{"GenAutorun", 0}}},
         {"page and autorun", {{"GenHTML", "1"}, {"GenAutorun", "1"}}, {{"GenAutorun", 1}}},
         {"titles only when split", {{"SplitPPT", "1"}, {"UseTitle", "1"}}, {{"UseTitle", 1}}},
-        {"delay above range", {{"Delay", "10000"}}, {{"Delay", 3}}},
-        {"delay below range", {{"Delay", "-1"}}, {{"Delay", 3}}},
+        {"delay above range", {{"Delay", "10000"}}, {{"Delay", 3}},
+         {"The stored Delay 10000 is outside 0 to 9999 seconds; 3 seconds are used."}},
+        {"delay below range", {{"Delay", "-1"}}, {{"Delay", 3}},
+         {"The stored Delay -1 is outside 0 to 9999 seconds; 3 seconds are used."}},
         {"delay at the ends", {{"Delay", "9999"}}, {{"Delay", 9999}}},
         {"delay zero", {{"Delay", "0"}}, {{"Delay", 0}}},
         {"frame size taken as stored", {{"Width", "4000"}, {"Height", "5"}, {"JpgQlt", "150"}},
@@ -69,7 +72,9 @@ TEST(LoadConversionSettings, CrossOptionRules)
         for (const auto& [k, v] : c.stored)
             store.values[k] = v;
         ConversionSettings s;
-        LoadConversionSettings(store, "/out", s);
+        std::vector<std::string> notes;
+        LoadConversionSettings(store, "/out", s, &notes);
+        EXPECT_EQ(notes, c.notes) << c.name;
         auto got = AsMap(s);
         for (const auto& [k, v] : c.expected)
             EXPECT_EQ(got[k], v) << c.name << ": " << k;
@@ -77,6 +82,16 @@ TEST(LoadConversionSettings, CrossOptionRules)
         for (const auto& [k, v] : c.stored)
             EXPECT_EQ(store.values[k], v) << c.name;
     }
+}
+
+TEST(StoredOutputDir, EmptyMeansTheDefaultNeverTheRoot)
+{
+    MemorySettingsStore store;
+    EXPECT_EQ(StoredOutputDir(store), DefaultOutputDir());
+    store.values["OutputDir"] = "";
+    EXPECT_EQ(StoredOutputDir(store), DefaultOutputDir());
+    store.values["OutputDir"] = "/srv/talks";
+    EXPECT_EQ(StoredOutputDir(store), "/srv/talks");
 }
 
 TEST(TemporaryFolder, AlwaysEndsWithSlash)

@@ -9,6 +9,7 @@ namespace slidewell {
 
 class BatchUi;
 class MessageSink;
+class OutputClaims;
 class ProgressSink;
 class SettingsStore;
 struct ConversionSettings;
@@ -34,7 +35,10 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
 // when everything was written and no cancel was seen. pictureExt is the
 // extension of the exported pictures, kept from one presentation of the
 // batch to the next.
+// claims, when given, refuses a presentation whose names from slide titles
+// meet those of an earlier presentation of the batch.
 bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
-                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages);
+                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages,
+                 OutputClaims* claims = nullptr);
 
 } // namespace slidewell

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace slidewell {
 
@@ -65,8 +66,13 @@ std::string AllowedValues(const IntOption& option);
 bool IsAllowed(const IntOption& option, std::int32_t value);
 
 // A fresh snapshot from the store with the cross-option rules applied;
-// OutputDir is the folder the caller shows, not the stored one.
-void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out);
+// OutputDir is the folder the caller shows, not the stored one. A stored
+// value the snapshot had to replace is told in notes, one line each.
+void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out,
+                            std::vector<std::string>* notes = nullptr);
+
+// The stored output folder; the default one when none or an empty one is stored.
+std::string StoredOutputDir(const SettingsStore& store);
 
 // The temporary folder, always ending with "/".
 std::string TemporaryFolder();
