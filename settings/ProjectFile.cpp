@@ -89,15 +89,28 @@ void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& mess
         return;
     }
 
-    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe under a project file's name cannot hang
+    // the open; only a regular file is read, and by its declared size.
+    int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         messages.ShowMessage(FileErrorMessage(*path, errno));
         return;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        messages.ShowMessage(FileErrorMessage(*path, S_ISDIR(st.st_mode) ? EISDIR : EIO));
+        messages.ShowMessage(FileErrorMessage(*path, error));
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        messages.ShowMessage(FileErrorMessage(*path, EISDIR));
+        return;
+    }
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxProjectFileBytes) {
+        ::close(fd);
+        messages.ShowMessage("Invalid project file!");
         return;
     }
     std::vector<std::uint8_t> data;

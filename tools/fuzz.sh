@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each for a given time, one after the
 # other, starting from the seed inputs of the normal build.
 #
-#   tools/fuzz.sh [seconds per target] [target ...]     targets: bmp jpeg metafile
+#   tools/fuzz.sh [seconds per target] [target ...]     targets: bmp jpeg metafile project
 #
 # Findings (crashes, leaks, timeouts) land in $OUT/artifacts/<target>/; the
 # growing corpus stays in $OUT/corpus/<target>/ for the next run.
@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 EACH="${1:-60}"
 [ $# -gt 0 ] && shift
-TARGETS="${*:-bmp jpeg metafile}"
+TARGETS="${*:-bmp jpeg metafile project}"
 BUILD="${SLIDEWELL_BUILD_DIR:-build}"
 OUT="${SLIDEWELL_FUZZ_DIR:-build-fuzz}"
 
@@ -26,7 +26,8 @@ SAN="address,undefined"
 mkdir -p "$OUT/obj"
 objs=""
 for src in image/RasterImage.cpp image/ImageStream.cpp image/ImageCodecs.cpp image/BmpImage.cpp \
-           image/JpegImage.cpp image/MetafileImage.cpp image/MetafilePlayer.cpp image/Resize.cpp image/Canvas.cpp; do
+           image/JpegImage.cpp image/MetafileImage.cpp image/MetafilePlayer.cpp image/Resize.cpp image/Canvas.cpp \
+           settings/ProjectFile.cpp base/AtomicFile.cpp base/FileError.cpp; do
   obj="$OUT/obj/$(basename "$src" .cpp).o"
   nice -n 10 $CXX $COMMON -fsanitize=fuzzer-no-link,$SAN -fno-sanitize-recover=undefined -c "$src" -o "$obj"
   objs="$objs $obj"
@@ -38,6 +39,7 @@ for t in $TARGETS; do
     bmp) src=tests/image/fuzz/BmpFuzz.cpp ;;
     jpeg) src=tests/image/fuzz/JpegFuzz.cpp ;;
     metafile) src=tests/image/fuzz/MetafileFuzz.cpp ;;
+    project) src=tests/image/fuzz/ProjectFileFuzz.cpp ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
   bin="$OUT/fuzz_$t"

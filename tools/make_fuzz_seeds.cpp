@@ -1,5 +1,5 @@
 // Writes the small seed inputs of the image fuzz targets, all made by our own
-// code: BMP variants, JPEG files and metafiles.
+// code: BMP variants, JPEG files, metafiles and project files.
 //
 //   slidewell_make_fuzz_seeds <output folder> <help page.wmf> <end page.wmf>
 
@@ -7,6 +7,7 @@
 #include "image/ImageStream.h"
 #include "image/RasterImage.h"
 #include "image/WmfWriter.h"
+#include "settings/ProjectFile.h"
 #include "tests/image/ImageTestUtil.h"
 #include "tests/support/TestJpeg.h"
 
@@ -207,6 +208,22 @@ void MetafileSeeds(const fs::path& dir, const char* help, const char* end)
 
 } // namespace
 
+void ProjectSeeds(const fs::path& dir)
+{
+    auto write = [&](const char* name, const std::string& bytes) {
+        Write(dir / name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    };
+    write("one.sdj", EncodeProjectFile({"/home/u/Talks/Deck.ppt"}));
+    write("none.sdj", EncodeProjectFile({}));
+    const std::string three = EncodeProjectFile({"/a.pptx", std::string(300, 'p') + ".odp", "/T\xC3\xA4gliches.fodp"});
+    write("three.sdj", three);
+    write("cut.sdj", three.substr(0, three.size() - 5));
+    // The count claims more entries than follow.
+    std::string lying = EncodeProjectFile({"/a.ppt"});
+    lying[3] = 9;
+    write("lying.sdj", lying);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
@@ -214,10 +231,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root(argv[1]);
-    for (const char* sub : {"bmp", "jpeg", "metafile"})
+    for (const char* sub : {"bmp", "jpeg", "metafile", "project"})
         fs::create_directories(root / sub);
     BmpSeeds(root / "bmp");
     JpegSeeds(root / "jpeg");
     MetafileSeeds(root / "metafile", argv[2], argv[3]);
+    ProjectSeeds(root / "project");
     return 0;
 }

@@ -203,6 +203,39 @@ TEST_F(OpenFileListTest, BadFilesKeepTheOldList)
     }
 }
 
+TEST_F(OpenFileListTest, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    const std::string fifo = dir / "pipe.sdj", folder = dir / "folder.sdj", huge = dir / "huge.sdj";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    // Sparse: its declared size is all that matters.
+    WriteFileBytes(huge, EncodeProjectFile({"/old.ppt"}));
+    std::filesystem::resize_file(huge, kMaxProjectFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "Invalid project file!"}, // and no hang waiting for a writer
+        {folder, folder + " is a folder, not a file."},
+        {huge, "Invalid project file!"},
+    };
+    for (const auto& [path, message] : cases) {
+        messages.shown.clear();
+        dialogs.openPath = path;
+        OpenFileList(list, dialogs, messages);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{message}) << path;
+        EXPECT_EQ(list.lines, std::vector<std::string>{"/old.ppt"});
+    }
+}
+
+TEST_F(OpenFileListTest, EveryPresentationFormatIsListed)
+{
+    std::vector<std::string> decks;
+    for (const char* name : {"a.pptx", "b.ppsx", "c.pptm", "d.odp", "e.otp", "f.fodp"})
+        decks.push_back(Deck(name));
+    Project(EncodeProjectFile(decks));
+    OpenFileList(list, dialogs, messages);
+    EXPECT_EQ(list.lines, decks);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(OpenFileListTest, MissingProjectFile)
 {
     dialogs.openPath = dir / "none.sdj";

@@ -4,6 +4,7 @@
 // Layout, little-endian: "SDJ", a count byte N, then N entries of a 32-bit
 // length L followed by L path bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,6 +14,10 @@
 namespace slidewell {
 
 class MessageSink;
+
+// The largest project file read: 255 entries of paths as long as the
+// system's longest (4096 bytes). Anything larger is refused unread.
+inline constexpr std::size_t kMaxProjectFileBytes = 4 + 255 * (4 + 4096);
 
 // The list box's lines and its unsaved-changes mark, owned by the main window.
 struct FileList {
