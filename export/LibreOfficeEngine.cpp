@@ -1,5 +1,6 @@
 #include "export/LibreOfficeEngine.h"
 
+#include "base/UrlEncoding.h"
 #include "export/BmpFromPng.h"
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
@@ -35,7 +36,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
-#include <osl/file.hxx>
 #include <rtl/ustring.hxx>
 
 #include <cerrno>
@@ -511,9 +511,8 @@ private:
 void RenderPage(Session& s, const Reference<css::drawing::XDrawPage>& page, const std::string& path,
                 const char* mediaType, sal_Int32 width, sal_Int32 height)
 {
-    OUString url;
-    if (osl::FileBase::getFileURLFromSystemPath(FromUtf8(path), url) != osl::FileBase::E_None)
-        throw EngineError("The path " + path + " is not valid.");
+    // Built from the path's bytes: a name that is not UTF-8 stays the same file.
+    const OUString url = OUString::createFromAscii(FileUrl(path).c_str());
     auto filterData = SequenceOf<css::beans::PropertyValue>({
         Property("PixelWidth", Any(width)),
         Property("PixelHeight", Any(height)),
@@ -705,9 +704,10 @@ public:
     {
         std::error_code ec;
         const std::string absolute = std::filesystem::absolute(fileName, ec).string();
-        OUString url;
-        if (ec || osl::FileBase::getFileURLFromSystemPath(FromUtf8(absolute), url) != osl::FileBase::E_None)
+        if (ec)
             throw EngineError("The path " + fileName + " is not valid.");
+        // Built from the path's bytes: a name that is not UTF-8 stays the same file.
+        const OUString url = OUString::createFromAscii(FileUrl(absolute).c_str());
         return s_->Call([&] {
             auto args = SequenceOf<css::beans::PropertyValue>({
                 Property("Hidden", Any(withWindow == 0)),

@@ -11,9 +11,12 @@
 #include "tests/support/ReadOnlyFile.h"
 #include "tests/support/RecordingMessages.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <unistd.h>
 
 using namespace slidewell;
 using namespace slidewell::test;
@@ -44,7 +47,73 @@ protected:
     std::string pictureExt = "keep";
 };
 
+// Mean difference of the pixel bytes of two BMPs of one size; -1 when the
+// sizes differ.
+double MeanDifference(const std::string& a, const std::string& b)
+{
+    const std::string x = ReadFileBytes(a), y = ReadFileBytes(b);
+    if (PictureSize(a) != PictureSize(b) || x.size() != y.size() || x.size() < 54)
+        return -1;
+    const std::size_t offset = ReadLe32(reinterpret_cast<const std::uint8_t*>(x.data() + 10));
+    double sum = 0;
+    for (std::size_t i = offset; i < x.size(); ++i)
+        sum += std::abs(int(std::uint8_t(x[i])) - int(std::uint8_t(y[i])));
+    return sum / double(x.size() - offset);
+}
+
 } // namespace
+
+TEST_F(ExportOnLibreOffice, EveryInputFormatGivesTheSameSlides)
+{
+    settings.Width = 160;
+    settings.Height = 120;
+    record.readTitles = 1;
+    ASSERT_TRUE(Export("main"));
+    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
+    ASSERT_EQ(record.pictures.size(), 5u);
+    const std::string reference = dir / "reference";
+    fs::rename(work, reference);
+
+    for (const char* ext : {"pptx", "ppsx", "pptm", "odp", "otp", "fodp"}) {
+        SlideExportRecord r;
+        r.readTitles = 1;
+        const std::string deck = std::string(SLIDEWELL_EXPORT_FIXTURES "/main.") + ext;
+        ASSERT_TRUE(ExportSlides(deck, work, settings, r, progress, messages, factory, pictureExt)) << ext;
+        ASSERT_TRUE(BuildPictureList(work, settings, r, pictureExt, messages)) << ext;
+        EXPECT_EQ(r.titles, record.titles) << ext;
+        ASSERT_EQ(r.pictures.size(), record.pictures.size()) << ext;
+        // Import filters may lay text out a little differently, so each
+        // picture must be nearest to its own slide rather than identical.
+        for (std::size_t i = 0; i < r.pictures.size(); ++i) {
+            std::vector<double> differences;
+            for (const std::string& other : record.pictures)
+                differences.push_back(MeanDifference(r.pictures[i], reference + "/" + fs::path(other).filename().string()));
+            EXPECT_GE(differences[i], 0) << ext << " slide " << i + 1;
+            EXPECT_EQ(std::min_element(differences.begin(), differences.end()) - differences.begin(), long(i))
+                << ext << " slide " << i + 1;
+        }
+        fs::remove_all(work);
+    }
+    // After these formats the engine's killed helpers take a moment to be
+    // reaped; give them a second before the check that none outlives the test.
+    for (pid_t pid : factory.pids)
+        for (int wait = 0; wait < 50 && ProcessGroupAlive(pid); ++wait)
+            ::usleep(20'000);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+}
+
+TEST_F(ExportOnLibreOffice, NamesThatAreNotUtf8)
+{
+    // Latin-1 bytes, as an old archive or a foreign disk may hold them.
+    const std::string deck = dir / "caf\xE9 #1 100%.ppt";
+    fs::copy_file(FixtureDeck("main"), deck);
+    work = dir / "caf\xE9 #1 100%_zzz_";
+    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory, pictureExt));
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
+    ASSERT_EQ(record.pictures.size(), 5u);
+    EXPECT_EQ(PictureSize(record.pictures[4]), std::make_pair(640, 480));
+}
 
 TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
 {
