@@ -55,9 +55,9 @@ TEST(HostileInput, RefusedWithTheRightStatusAndMessage)
         // Options
         {"delay too long", "convert -o out --delay 10000 hostile-deck-7f3a.ppt", 2,
          "the autoplay interval must be 0 to 9999 seconds, not 10000"},
-        {"negative delay", "pictures -o m.swf --set Delay=-1 a.bmp", 2, "0 to 9999 seconds, not -1"},
+        {"negative delay", "pictures -o m.swf --set Delay=-1 a.bmp", 2, "--set Delay needs 0 to 9999, not '-1'"},
         {"number too big", "convert --set Width=99999999999 hostile-deck-7f3a.ppt", 2,
-         "--set Width needs a whole number, not '99999999999'"},
+         "--set Width needs 16 to 2048, not '99999999999'"},
         {"unknown stored option", "convert --set Colour=1 hostile-deck-7f3a.ppt", 2,
          "--set needs NAME=VALUE with NAME one of the stored options"},
         {"unknown flag", "convert --frobnicate hostile-deck-7f3a.ppt", 2, "unknown option '--frobnicate'"},
