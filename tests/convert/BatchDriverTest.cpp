@@ -315,6 +315,28 @@ TEST_F(BatchDriverTest, NoPageForAMovieThatFailed)
                                                           "/(untitled_1).swf (Is a directory)!"});
 }
 
+TEST_F(BatchDriverTest, HostileNamesInPagesAndAutorun)
+{
+    store.values["GenAutorun"] = "1";
+    const std::string deck = Source("Q&A #1 100% \xC3\x9C" "ber.pptx");
+    EXPECT_EQ(Convert({deck}).converted, 1);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"Q&A #1 100% \xC3\x9C" "ber.swf", "Q&A #1 100% \xC3\x9C" "ber.htm",
+                                                "autorun.inf"}));
+    const std::string page = ReadFileBytes(out() + "/Q&A #1 100% \xC3\x9C" "ber.htm");
+    EXPECT_NE(page.find("VALUE=\"Q%26A%20%231%20100%25%20%C3%9Cber.swf\""), std::string::npos);
+    EXPECT_NE(page.find("src=\"Q%26A%20%231%20100%25%20%C3%9Cber.swf\""), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(out() + "/autorun.inf"), "[autorun]\r\nShellExecute=\"Q&A #1 100% \xC3\x9C" "ber.htm\"");
+
+    // A quote cannot stand in the autorun file: movie and page are written,
+    // the autorun file keeps the page before, and the run says so.
+    const std::string quoted = Source("Say \"hi\".ppt");
+    EXPECT_EQ(Convert({quoted}).notConverted, 1);
+    EXPECT_TRUE(fs::exists(out() + "/Say \"hi\".swf"));
+    EXPECT_NE(ReadFileBytes(out() + "/Say \"hi\".htm").find("VALUE=\"Say%20%22hi%22.swf\""), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(out() + "/autorun.inf"), "[autorun]\r\nShellExecute=\"Q&A #1 100% \xC3\x9C" "ber.htm\"");
+    EXPECT_EQ(ui.messages.shown.size(), 1u);
+}
+
 TEST_F(BatchDriverTest, StoredDelayOutOfRangeIsTold)
 {
     store.values["Delay"] = "10000";
