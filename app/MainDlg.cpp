@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +50,21 @@ public:
 private:
     CMainDlg& window_;
 };
+
+// A line keeps its path's own bytes: a name that is not UTF-8 is shown
+// with replacement marks but converted under its real name.
+void AddLine(QListWidget& list, const std::string& path)
+{
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    auto* item = new QListWidgetItem(QFile::decodeName(bytes), &list);
+    item->setData(Qt::UserRole, bytes);
+}
+
+std::string LineOf(const QListWidgetItem& item)
+{
+    const QVariant bytes = item.data(Qt::UserRole);
+    return (bytes.isValid() ? bytes.toByteArray() : QFile::encodeName(item.text())).toStdString();
+}
 
 // The batch list; while empty it says how to fill it.
 class FileListBox final : public QListWidget {
@@ -190,7 +206,7 @@ std::vector<std::string> CMainDlg::Lines() const
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(list_->count()));
     for (int i = 0; i < list_->count(); ++i)
-        lines.push_back(list_->item(i)->text().toStdString());
+        lines.push_back(LineOf(*list_->item(i)));
     return lines;
 }
 
@@ -204,7 +220,7 @@ void CMainDlg::SetList(const FileList& list)
     if (list.lines != Lines()) {
         list_->clear();
         for (const std::string& line : list.lines)
-            list_->addItem(QString::fromStdString(line));
+            AddLine(*list_, line);
     }
     modified_ = list.modified;
 }
@@ -242,7 +258,7 @@ void CMainDlg::OnAdd()
             messages_->ShowMessage("Only the first 100 ppt will be added.");
             break;
         }
-        list_->addItem(QString::fromStdString(path));
+        AddLine(*list_, path);
         modified_ = true;
     }
 }

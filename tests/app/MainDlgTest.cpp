@@ -178,9 +178,10 @@ private slots:
         QCOMPARE(window_->IsModified(), after > before);
     }
 
-    void addKeepsDuplicatesInOrder()
+    void addKeepsDuplicatesInOrderAndNamesByteForByte()
     {
-        dialogs_.presentations = {"/b.ppt", "/a.pps", "/b.ppt"};
+        // The last one is Latin-1, not UTF-8: converted under its own bytes.
+        dialogs_.presentations = {"/b.ppt", "/a.pps", "/b.ppt", "/Pr\xC3\xA4sentation.odp", "/caf\xE9.pptx"};
         window_->OnAdd();
         QCOMPARE(window_->Lines(), dialogs_.presentations);
     }
