@@ -1,6 +1,7 @@
 #include "app/QltDlg.h"
 
 #include "base/TextFormat.h"
+#include "settings/ConversionSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -62,7 +63,7 @@ bool CQltDlg::DoDataExchange(bool saveAndValidate)
         ShowQuality();
         return true;
     }
-    if (!GetInt(width_, 16, 2048, Width) || !GetInt(height_, 16, 2048, Height))
+    if (!GetInt(width_, kMinFrameSize, kMaxFrameSize, Width) || !GetInt(height_, kMinFrameSize, kMaxFrameSize, Height))
         return false;
     JpgQlt = quality_->value();
     SharpFont = GetCheck(sharpFont_);

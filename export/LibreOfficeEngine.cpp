@@ -661,6 +661,34 @@ sal_Int32 DefaultPixels(sal_Int32 hundredthsOfMm)
     return std::max<sal_Int32>(1, sal_Int32(std::lround(double(hundredthsOfMm) * 96.0 / 2540.0)));
 }
 
+// Impress gives every slide the same size; the first one's is the deck's.
+class PageSetupImpl : public PageSetup {
+public:
+    PageSetupImpl(SessionPtr s, Reference<css::drawing::XDrawPagesSupplier> doc)
+        : s_(std::move(s)), doc_(std::move(doc))
+    {
+    }
+    float SlideWidth() override { return Points(Read("Width")); }
+    float SlideHeight() override { return Points(Read("Height")); }
+
+private:
+    sal_Int32 Read(const char* name)
+    {
+        return s_->Call([&] {
+            Reference<css::drawing::XDrawPages> pages = doc_->getDrawPages();
+            if (pages->getCount() < 1)
+                throw EngineError("The presentation has no slide to take its size from.");
+            Reference<css::beans::XPropertySet> props(pages->getByIndex(0), UNO_QUERY_THROW);
+            sal_Int32 value = 0;
+            props->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+            return value;
+        });
+    }
+
+    SessionPtr s_;
+    Reference<css::drawing::XDrawPagesSupplier> doc_;
+};
+
 class PresentationImpl : public Presentation {
 public:
     PresentationImpl(SessionPtr s, Reference<css::drawing::XDrawPagesSupplier> doc)
@@ -671,6 +699,7 @@ public:
     {
         return s_->Call([&] { return std::make_unique<SlidesImpl>(s_, doc_->getDrawPages()); });
     }
+    std::unique_ptr<engine::PageSetup> PageSetup() override { return std::make_unique<PageSetupImpl>(s_, doc_); }
     void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t) override
     {
         if (fileFormat != kSaveAsBmp)

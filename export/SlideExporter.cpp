@@ -5,9 +5,11 @@
 #include "base/TextFormat.h"
 #include "export/OutputNames.h"
 #include "export/PresentationEngine.h"
+#include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -106,9 +108,17 @@ void ExportEachSlide(Presentation& presentation, const std::string& workFolder, 
 {
     std::unique_ptr<Slides> slides = presentation.Slides();
     const std::int32_t count = slides->Count();
+    if (count < 1)
+        return;
+    // The slide keeps its own shape at the largest size the frame holds;
+    // the picture preparation puts bands around it.
+    std::unique_ptr<PageSetup> page = presentation.PageSetup();
+    PixelSize size = FittedSize(page->SlideWidth(), page->SlideHeight(), settings.Width, settings.Height);
+    size.width = std::max(size.width, std::int32_t(1));
+    size.height = std::max(size.height, std::int32_t(1));
     for (std::int32_t i = 1; i <= count; ++i) {
         std::string path = FormatText("%s/Slide%d.%s", workFolder.c_str(), int(i), ext);
-        slides->Item(i)->Export(path, ext, settings.Width, settings.Height);
+        slides->Item(i)->Export(path, ext, size.width, size.height);
     }
 }
 
@@ -118,6 +128,11 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
                   SlideExportRecord& record, ProgressSink& progress, MessageSink& messages,
                   ApplicationFactory& engine, std::string& pictureExt)
 {
+    // Checked before the engine renders anything at that size.
+    if (!FrameSizeAllowed(settings.Width, settings.Height)) {
+        messages.ShowMessage(FrameSizeRefusal(settings.Width, settings.Height));
+        return false;
+    }
     std::uint32_t failure = 0;
     std::unique_ptr<Application> app = engine.CreateApplication(failure);
     if (!app) {

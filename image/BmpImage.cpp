@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -25,11 +26,15 @@ void ReadOrClear(ImageStream& stream, std::uint8_t* dest, std::size_t n)
         std::memset(dest + got, 0, n - got);
 }
 
-std::uint32_t Shift(std::uint32_t v, int right)
+// One channel of a bit-field pixel scaled to 8 bits: its top eight bits, or
+// its bits followed by zeros when it has fewer (5 bits 11111 give 248).
+std::uint8_t Channel(std::uint32_t v, std::uint32_t mask)
 {
-    if (right >= 32 || right <= -32)
+    if (mask == 0)
         return 0;
-    return right >= 0 ? v >> right : v << -right;
+    const int n = std::popcount(mask);
+    const std::uint32_t value = (v & mask) >> std::countr_zero(mask);
+    return static_cast<std::uint8_t>(n >= 8 ? value >> (n - 8) : value << (8 - n));
 }
 
 std::int32_t DpiFromPelsPerMeter(std::int32_t ppm) { return static_cast<std::int32_t>(std::floor(ppm * 0.0254 + 0.5)); }
@@ -39,6 +44,14 @@ bool BmpImage::Fail(const char* text)
 {
     SetLastError(text);
     return false;
+}
+
+template <typename... Args>
+bool BmpImage::FailFormatted(const char* format, Args... args)
+{
+    char text[sizeof lastError];
+    std::snprintf(text, sizeof text, format, args...);
+    return Fail(text);
 }
 
 bool BmpImage::DecodeBmp(ImageStream& stream)
@@ -53,11 +66,13 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         stream.Seek(p, 0);
     }
 
-    std::uint8_t raw[40];
+    std::uint8_t raw[124];
     if (stream.Read(raw, 1, 40) != 40)
         return Fail("Error reading BMP info");
     BitmapInfoHeader h;
     std::memcpy(&h, raw, 40);
+    std::uint32_t masks[3] = {0x7C00, 0x3E0, 0x1F}; // red, green, blue: 5-5-5
+    bool masksInHeader = false;
     switch (h.biSize) {
     case 12: // OS/2 1.x core header: 16-bit unsigned width and height
         h = BitmapInfoHeader{};
@@ -73,12 +88,22 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     case 64: // OS/2 2.x: the rest of the longer header is not needed
         stream.Seek(24, 1);
         break;
+    case 52:  // with the colour masks
+    case 56:  // and the alpha mask
+    case 108: // version 4: colour space
+    case 124: // version 5: colour profile
+        if (stream.Read(raw + 40, 1, h.biSize - 40) != h.biSize - 40)
+            return Fail("Error reading BMP info");
+        masksInHeader = true;
+        break;
     default:
         return Fail("Error reading BMP info");
     }
     const std::uint16_t bitCount = h.biBitCount;
     const std::uint32_t compression = h.biCompression;
-    const bool oldStyle = h.biSize != 40;
+    // Palette entries of three bytes; the longer Windows headers keep four.
+    const bool oldStyle = h.biSize == 12 || h.biSize == 64;
+    const std::uint32_t headerSize = h.biSize;
     h.biSize = 40;
     const bool topDown = h.biHeight < 0;
     if (topDown) {
@@ -89,6 +114,35 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     // Other depths carry no pixels we could read; refuse them rather than show garbage.
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return Fail("Error reading BMP info");
+    const bool bitfields = compression == kBitfields && (bitCount == 16 || bitCount == 32);
+    if (bitfields && masksInHeader) {
+        for (int i = 0; i < 3; ++i)
+            masks[i] = ReadLe32(raw + 40 + 4 * i);
+    }
+    if (bitCount == 32 && !bitfields)
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+
+    // Refused before anything is allocated: a size no slide has, or pixels
+    // the file cannot hold.
+    if (h.biWidth > kMaxPictureSide || h.biHeight > kMaxPictureSide)
+        return FailFormatted("Picture too large: %d x %d pixels", h.biWidth, h.biHeight);
+    if (h.biWidth > 0 && h.biHeight > 0 && (compression == kRgb || bitfields)) {
+        // Every row padded to 4 bytes but the last, whose padding some writers leave out.
+        const std::uint64_t stride = (std::uint64_t(h.biWidth) * bitCount + 31) / 32 * 4;
+        const std::uint64_t needed =
+            stride * std::uint64_t(h.biHeight - 1) + (std::uint64_t(h.biWidth) * bitCount + 7) / 8;
+        std::uint64_t start = std::uint64_t(p) + pixelOffset;
+        if (pixelOffset == 0) {
+            const std::uint32_t paletteEntries = bitCount <= 8 ? 1u << (bitCount == 1 ? 1 : bitCount <= 4 ? 4 : 8) : 0;
+            start = std::uint64_t(p) + (headerSize == 12 ? 12 : headerSize) + (bitfields && !masksInHeader ? 12 : 0) +
+                    paletteEntries * (oldStyle ? 3 : 4);
+        }
+        const long size = stream.Size();
+        const std::uint64_t held = size >= 0 && std::uint64_t(size) > start ? std::uint64_t(size) - start : 0;
+        if (size >= 0 && held < needed)
+            return FailFormatted("Truncated BMP: %llu of %llu bytes of pixels", static_cast<unsigned long long>(held),
+                                 static_cast<unsigned long long>(needed));
+    }
 
     header = h;
     if (!Allocate(h.biWidth, h.biHeight, bitCount, ImageFormat::Bmp))
@@ -113,14 +167,12 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         }
     }
 
-    // Bit-field masks follow the info header, before any gap up to the pixels.
-    std::uint32_t red = 0x7C00, green = 0x3E0, blue = 0x1F;
-    if (bitCount == 16 && compression == kBitfields) {
-        std::uint8_t masks[12] = {};
-        stream.Read(masks, 1, 12);
-        red = ReadLe32(masks);
-        green = ReadLe32(masks + 4);
-        blue = ReadLe32(masks + 8);
+    // Bit-field masks follow a 40-byte info header, before any gap up to the pixels.
+    if (bitfields && !masksInHeader) {
+        std::uint8_t bytes[12] = {};
+        stream.Read(bytes, 1, 12);
+        for (int i = 0; i < 3; ++i)
+            masks[i] = ReadLe32(bytes + 4 * i);
     }
 
     if (pixelOffset != 0)
@@ -147,7 +199,7 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         // 16-bit rows are never longer than the 24-bit rows they become.
         std::size_t stride16 = (std::size_t(Width()) + 1) / 2 * 4;
         ReadOrClear(stream, rows, stride16 * std::size_t(Height()));
-        ExpandBitfields(red, green, blue);
+        ExpandBitfields(masks[0], masks[1], masks[2]);
         break;
     }
     case 32: {
@@ -162,9 +214,10 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         for (std::int32_t y = 0; y < Height(); ++y) {
             std::uint8_t* out = rows + std::size_t(y) * rowStride;
             for (std::int32_t x = 0; x < Width(); ++x, src += 4) {
-                out[x * 3] = src[0];
-                out[x * 3 + 1] = src[1];
-                out[x * 3 + 2] = src[2];
+                const std::uint32_t v = ReadLe32(src);
+                out[x * 3] = Channel(v, masks[2]);
+                out[x * 3 + 1] = Channel(v, masks[1]);
+                out[x * 3 + 2] = Channel(v, masks[0]);
             }
         }
         std::free(temp);
@@ -192,8 +245,10 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
     while (y < h) {
         int count = stream.GetByte();
         int value = stream.GetByte();
-        if (count < 0 || value < 0)
+        if (count < 0 || value < 0) {
+            truncated = true;
             return;
+        }
         if (count > 0) { // a run; RLE4 alternates the two nibbles of value
             for (int i = 0; i < count && x < w; ++i)
                 put(rle4 ? ((i & 1) ? value & 0x0F : value >> 4) : value);
@@ -208,8 +263,10 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
             return;
         case 2: { // move by dx, dy
             int dx = stream.GetByte(), dy = stream.GetByte();
-            if (dx < 0 || dy < 0)
+            if (dx < 0 || dy < 0) {
+                truncated = true;
                 return;
+            }
             x += dx;
             y += dy;
             break;
@@ -219,8 +276,10 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
             int bytes = rle4 ? (n + 1) / 2 : n;
             for (int i = 0, pixel = 0; i < bytes; ++i) {
                 int b = stream.GetByte();
-                if (b < 0)
+                if (b < 0) {
+                    truncated = true;
                     return;
+                }
                 if (rle4) {
                     put(b >> 4);
                     if (++pixel < n)
@@ -240,7 +299,6 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
 
 void BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
 {
-    const int nr = std::popcount(redMask), ng = std::popcount(greenMask), nb = std::popcount(blueMask);
     const std::size_t stride16 = (std::size_t(Width()) + 1) / 2 * 4;
     std::uint8_t* const rows = Bits();
     // In place, last row and last pixel first: each 24-bit pixel lies at or
@@ -250,9 +308,9 @@ void BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, s
             const std::uint8_t* in = rows + std::size_t(y) * stride16 + std::size_t(x) * 2;
             std::uint32_t v = ReadLe16(in);
             std::uint8_t* out = rows + std::size_t(y) * rowStride + std::size_t(x) * 3;
-            out[0] = static_cast<std::uint8_t>(Shift(v & blueMask & 0xFF, -(8 - nr)));
-            out[1] = static_cast<std::uint8_t>(Shift(v & greenMask, nr + ng - 8));
-            out[2] = static_cast<std::uint8_t>(Shift(v & redMask, nr + ng + nb - 8));
+            out[0] = Channel(v, blueMask);
+            out[1] = Channel(v, greenMask);
+            out[2] = Channel(v, redMask);
         }
     }
 }

@@ -28,6 +28,8 @@ struct JpegStreamBridge {
     ImageStream* stream;
     JOCTET* buffer;
     boolean startOfFile;
+    // The file ended early and an end-of-image marker stood in for the rest.
+    bool endSupplied = false;
 };
 
 JpegStreamBridge* BridgeOf(j_common_ptr cinfo) { return static_cast<JpegStreamBridge*>(cinfo->client_data); }
@@ -70,6 +72,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
         if (b->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
+        b->endSupplied = true;
         // A truncated file ends as if its end-of-image marker had been there.
         b->buffer[0] = 0xFF;
         b->buffer[1] = JPEG_EOI;
@@ -151,9 +154,13 @@ bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorMan
 
     // Refuse absurd frame sizes before the library allocates for them.
     std::uint64_t pixels = std::uint64_t(cinfo.image_width) * cinfo.image_height;
-    if (pixels * std::uint64_t(cinfo.num_components > 3 ? cinfo.num_components : 3) > RasterImage::AllocationLimit()) {
+    if (cinfo.image_width > JDIMENSION(kMaxPictureSide) || cinfo.image_height > JDIMENSION(kMaxPictureSide) ||
+        pixels * std::uint64_t(cinfo.num_components > 3 ? cinfo.num_components : 3) > RasterImage::AllocationLimit()) {
+        char text[sizeof image.lastError];
+        std::snprintf(text, sizeof text, "Picture too large: %u x %u pixels", unsigned(cinfo.image_width),
+                      unsigned(cinfo.image_height));
         jpeg_destroy_decompress(&cinfo);
-        image.SetLastError("Can't allocate memory");
+        image.SetLastError(text);
         return false;
     }
     jpeg_start_decompress(&cinfo);
@@ -205,6 +212,7 @@ bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorMan
         }
     }
     jpeg_finish_decompress(&cinfo);
+    image.truncated = bridge.endSupplied;
     if (components == 3)
         for (std::int32_t y = 0; y < height; ++y)
             image.SwapRedBlue(bits + std::size_t(y) * image.rowStride, image.Width() * 3);

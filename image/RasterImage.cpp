@@ -10,7 +10,7 @@ namespace slidewell {
 
 namespace {
 // Beyond any slide picture; a header asking for more is treated like a full heap.
-std::size_t allocationLimit = std::size_t(1) << 30;
+std::size_t allocationLimit = std::size_t(512) << 20;
 
 std::int32_t ClampToInt32(double v)
 {
@@ -47,6 +47,7 @@ void RasterImage::ClearSettingsBlock()
     cachedColor = 0;
     cachedIndex = 0;
     cacheValid = false;
+    truncated = false;
 }
 
 void RasterImage::CopySettingsBlock(const RasterImage& s)
@@ -64,6 +65,7 @@ void RasterImage::CopySettingsBlock(const RasterImage& s)
     cachedColor = s.cachedColor;
     cachedIndex = s.cachedIndex;
     cacheValid = s.cacheValid;
+    truncated = s.truncated;
 }
 
 void RasterImage::InitDefaults(ImageFormat fmt)
@@ -96,7 +98,8 @@ std::uint8_t* RasterImage::Allocate(std::int32_t width, std::int32_t height, std
     std::uint64_t image = stride * std::uint64_t(std::uint32_t(height));
     rowStride = static_cast<std::uint32_t>(stride);
     header.biSizeImage = static_cast<std::uint32_t>(image);
-    if (width <= 0 || height <= 0 || image > std::numeric_limits<std::uint32_t>::max())
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+        image > std::numeric_limits<std::uint32_t>::max())
         return nullptr;
     std::uint64_t total = std::uint64_t(PaletteSize()) + 40 + image;
     if (total > allocationLimit)

@@ -6,21 +6,27 @@
 #include "image/RasterImage.h"
 #include "settings/ConversionSettings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace slidewell {
 
 namespace {
-ImageFormat FormatFromName(const std::string& path)
+std::string LowerEnding(const std::string& path, std::size_t length)
 {
-    if (path.size() < 3)
-        return ImageFormat::Unknown;
-    std::string ending = path.substr(path.size() - 3);
+    std::string ending = path.size() < length ? std::string() : path.substr(path.size() - length);
     for (char& c : ending)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending;
+}
+
+ImageFormat FormatFromName(const std::string& path)
+{
+    const std::string ending = LowerEnding(path, 3);
     if (ending == "bmp")
         return ImageFormat::Bmp;
-    if (ending == "jpg")
+    if (ending == "jpg" || LowerEnding(path, 5) == ".jpeg")
         return ImageFormat::Jpeg;
     if (ending == "wmf")
         return ImageFormat::Metafile;
@@ -37,10 +43,18 @@ std::int32_t PrepareSlidePicture(RasterImage& slideImage, std::string path, std:
         messages.ShowMessage("Unknown picture file type");
         return -1;
     }
+    slideImage.SetLastError("");
     if (!slideImage.LoadFile(path.c_str(), format)) {
-        messages.ShowMessage(FormatText("Can't load image file %s!", path.c_str()));
+        // The reader's reason, when it gave one, tells a damaged or oversized
+        // file from a missing one.
+        std::string message = FormatText("Can't load image file %s!", path.c_str());
+        if (slideImage.lastError[0] != '\0')
+            message += std::string("\n") + slideImage.lastError;
+        messages.ShowMessage(message);
         return -1;
     }
+    if (slideImage.truncated)
+        messages.ShowMessage(FormatText("The picture file %s ends early: part of the slide is blank.", path.c_str()));
     if (!slideImage.HasGreyPalette() && !slideImage.RaiseBitDepth(24)) {
         messages.ShowMessage("Failed to increase image Bpp");
         return -1;
@@ -58,37 +72,44 @@ std::int32_t PrepareSlidePicture(RasterImage& slideImage, std::string path, std:
     return static_cast<std::int32_t>(length);
 }
 
+PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::int32_t frameHeight)
+{
+    if (!(width > 0) || !(height > 0) || frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0};
+    // A side less than a pixel short of the frame comes from sizes rounded to
+    // whole pixels (28 x 21 cm is 1058 x 794): it fills the frame rather
+    // than leave a column of background. Others round to the nearest pixel.
+    auto side = [](double exact, std::int32_t frame) {
+        return exact > frame - 1.0 ? frame : static_cast<std::int32_t>(std::lround(exact));
+    };
+    const double sx = frameWidth / width, sy = frameHeight / height;
+    if (sx <= sy)
+        return {frameWidth, side(height * sx, frameHeight)};
+    return {side(width * sy, frameWidth), frameHeight};
+}
+
 bool FitPictureToFrame(RasterImage& slideImage, const ConversionSettings& settings, std::uint32_t backgroundColor)
 {
-    const std::uint32_t W = static_cast<std::uint32_t>(settings.Width);
-    const std::uint32_t H = static_cast<std::uint32_t>(settings.Height);
+    const std::int32_t W = settings.Width, H = settings.Height;
     const std::int32_t w = slideImage.Width(), h = slideImage.Height();
-    if (settings.SharpFont != 0 || (std::uint32_t(w) == W && std::uint32_t(h) == H))
+    if (w == W && h == H)
         return true;
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || W <= 0 || H <= 0)
         return false;
 
-    // sx in double, sy in single precision; the smaller one keeps the whole picture inside.
-    const double sx = static_cast<double>(W) / w;
-    const float sy = static_cast<float>(H) / static_cast<float>(h);
-    const double d = sx <= sy ? sx : static_cast<double>(sy);
-    const double newHeight = static_cast<double>(static_cast<float>(h)) * d;
-    const double newWidth = static_cast<double>(w) * d;
-    if (!(newWidth < 2147483648.0) || !(newHeight < 2147483648.0))
-        return false;
-    const std::int32_t nw = static_cast<std::int32_t>(newWidth), nh = static_cast<std::int32_t>(newHeight);
-    if (!slideImage.Resize(nw, nh, 0, nullptr))
+    // Every picture, exported at the frame's size or not, is shown whole in
+    // the frame with its own shape.
+    const PixelSize fitted = FittedSize(w, h, W, H);
+    if (!slideImage.Resize(fitted.width, fitted.height, 0, nullptr))
         return false;
 
     // The frame canvas: bands of the background colour around the centred picture.
-    if (W > 0x7FFFFFFFu || H > 0x7FFFFFFFu)
-        return false;
     Canvas canvas;
-    if (!canvas.Create(static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)))
+    if (!canvas.Create(W, H))
         return false;
-    canvas.FillRect({0, 0, static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)}, backgroundColor);
-    const std::int32_t x = static_cast<std::int32_t>((W - std::uint32_t(nw)) >> 1);
-    const std::int32_t y = static_cast<std::int32_t>((H - std::uint32_t(nh)) >> 1);
+    canvas.FillRect({0, 0, W, H}, backgroundColor);
+    const std::int32_t x = (W - fitted.width) >> 1;
+    const std::int32_t y = (H - fitted.height) >> 1;
     if (slideImage.DrawTo(&canvas, x, y, -1, -1, nullptr) == 0)
         return false;
     slideImage.Release();

@@ -84,7 +84,8 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
     if (out.ShowNav == 0)
         out.InsHelp = 0;
 
-    // Taken as stored: the options pages keep them in range.
+    // Taken as stored; a frame size out of range is refused where the
+    // pictures and the movie are made.
     for (const char* name : {"Width", "Height", "JpgQlt", "SharpFont"})
         read(name);
 
@@ -97,6 +98,12 @@ std::string StoredOutputDir(const SettingsStore& store)
     // An empty folder would put every output at the file-system root.
     std::string folder = store.ReadString("OutputDir", "");
     return folder.empty() ? DefaultOutputDir() : folder;
+}
+
+std::string FrameSizeRefusal(std::int32_t width, std::int32_t height)
+{
+    return "The frame size must be " + std::to_string(kMinFrameSize) + " to " + std::to_string(kMaxFrameSize) +
+           " pixels each way, not " + std::to_string(width) + " x " + std::to_string(height) + ".";
 }
 
 std::string TemporaryFolder()

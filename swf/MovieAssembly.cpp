@@ -21,6 +21,10 @@ constexpr int kBitmapHeaderSize = 12;
 int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record,
                     MessageSink& messages)
 {
+    if (!FrameSizeAllowed(settings.Width, settings.Height)) {
+        messages.ShowMessage(FrameSizeRefusal(settings.Width, settings.Height));
+        return -1;
+    }
     if (AppendResource(kHeadFragment, 0, buffer, messages) < 0)
         return -1;
     const auto delta = PatchRect(settings.Width, settings.Height, buffer, kHeadRectOffset, kHeadRectSize,

@@ -14,6 +14,7 @@ TEST(PicturesCommand, ExitStatusTellsWhetherTheMovieWasWritten)
     TempDir dir;
     ASSERT_TRUE(WriteSolidPicture(dir / "a.bmp", 96, 72, 0xFF0000, ImageFormat::Bmp));
     ASSERT_TRUE(WriteSolidPicture(dir / "b.jpg", 80, 60, 0x00FF00, ImageFormat::Jpeg));
+    ASSERT_TRUE(WriteSolidPicture(dir / "c.jpeg", 80, 60, 0x0000FF, ImageFormat::Jpeg));
     struct Case {
         const char* name;
         std::string args;
@@ -23,6 +24,7 @@ TEST(PicturesCommand, ExitStatusTellsWhetherTheMovieWasWritten)
     };
     const Case cases[] = {
         {"two pictures", "pictures -o m.swf a.bmp b.jpg --set JpgQlt=75 --no-nav", 0, true, ""},
+        {"the long JPEG name", "pictures -o m.swf c.jpeg", 0, true, ""},
         {"no pictures", "pictures -o m.swf", 2, false, "no pictures given"},
         {"no output", "pictures a.bmp", 2, false, "-o MOVIE.swf is missing"},
         {"frame too wide", "pictures -o m.swf --set Width=4096 a.bmp", 2, false, "16 to 2048"},

@@ -141,6 +141,10 @@ TEST_F(LibreOfficeEngine, MembersTheExporterReliesOn)
     }
     EXPECT_THROW(slides->Item(1)->Export(dir / "x.gif", "gif", 10, 10), EngineError);
 
+    // The slides' own size: 25.4 x 19.05 cm.
+    EXPECT_NEAR(presentation->PageSetup()->SlideWidth(), 720.0f, 0.1f);
+    EXPECT_NEAR(presentation->PageSetup()->SlideHeight(), 540.0f, 0.1f);
+
     // Every slide at the default size into a new folder.
     const std::string folder = dir / "Deck_zzz_";
     presentation->SaveAs(folder, kSaveAsBmp, 0);

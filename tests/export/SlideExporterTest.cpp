@@ -74,6 +74,21 @@ TEST(ExportSlides, StartFailureShowsTheCodeAndStops)
     EXPECT_EQ(r.pictureExt, "bmp");
 }
 
+TEST(ExportSlides, FrameSizeOutsideTheLimitStartsNoEngine)
+{
+    for (auto [w, h] : {std::pair{4096, 480}, {640, 15}, {-640, 480}}) {
+        ExportRun r;
+        r.engine.deck = {MakeFakeSlide("a")};
+        r.settings.Width = w;
+        r.settings.Height = h;
+        EXPECT_FALSE(r.Export());
+        EXPECT_EQ(r.messages.shown, std::vector<std::string>{"The frame size must be 16 to 2048 pixels each way, not " +
+                                                              std::to_string(w) + " x " + std::to_string(h) + "."});
+        EXPECT_EQ(r.engine.applicationsCreated, 0);
+        EXPECT_FALSE(fs::exists(r.work()));
+    }
+}
+
 TEST(ExportSlides, PicturePaths)
 {
     struct Case {

@@ -83,16 +83,77 @@ TEST(BmpReader, SixteenBitsDefaultAndBitfields)
     EXPECT_EQ(b.ReadPixel(2, 0), Bgr(0, 0, 248));
 }
 
-TEST(BmpReader, ThirtyTwoBitsTakeTheFirstThreeBytes)
+TEST(BmpReader, ThirtyTwoBitsTakeTheFirstThreeBytesUnlessMasksSayOtherwise)
 {
-    Bytes masks;
-    masks.u32(0x000000FF).u32(0x0000FF00).u32(0x00FF0000); // ignored
     Bytes px;
     px.u8(10).u8(20).u8(30).u8(40).u8(50).u8(60).u8(70).u8(80);
+    RasterImage plain;
+    ASSERT_TRUE(Read(plain, BmpFile(InfoHeader(2, 1, 32), {}, px)));
+    EXPECT_EQ(plain.ReadPixel(0, 0), 0x1E140Au);
+    EXPECT_EQ(plain.ReadPixel(1, 0), 0x463C32u);
+
+    Bytes rgba;
+    rgba.u32(0x000000FF).u32(0x0000FF00).u32(0x00FF0000); // red first in memory
+    RasterImage swapped;
+    ASSERT_TRUE(Read(swapped, BmpFile(InfoHeader(2, 1, 32, 3), rgba, px)));
+    EXPECT_EQ(swapped.ReadPixel(0, 0), Bgr(10, 20, 30));
+    EXPECT_EQ(swapped.ReadPixel(1, 0), Bgr(50, 60, 70));
+}
+
+// An info header of that size with the colour masks (and an alpha mask from
+// 56 bytes on) in it, the rest zero.
+Bytes LongHeader(std::uint32_t size, std::int32_t w, std::int32_t h, unsigned bits, const std::uint32_t (&masks)[4])
+{
+    Bytes b;
+    b.u32(size).i32(w).i32(h).u16(1).u16(bits).u32(3).u32(0).i32(3780).i32(3780).u32(0).u32(0);
+    b.u32(masks[0]).u32(masks[1]).u32(masks[2]);
+    if (size >= 56)
+        b.u32(masks[3]);
+    while (b.size() < size)
+        b.u8(0);
+    return b;
+}
+
+TEST(BmpReader, LongHeadersCarryTheirBitfieldMasks)
+{
+    struct Layout {
+        const char* name;
+        unsigned bits;
+        std::uint32_t masks[4]; // red, green, blue, alpha
+        std::uint32_t pixel;    // red 255, green 0, blue half
+        std::uint32_t expected;
+    } layouts[] = {
+        {"R5G6B5", 16, {0xF800, 0x07E0, 0x001F, 0}, 0xF810, Bgr(248, 0, 128)},
+        {"A1R5G5B5", 16, {0x7C00, 0x03E0, 0x001F, 0x8000}, 0xFC10, Bgr(248, 0, 128)},
+        {"A4R4G4B4", 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0xFF08, Bgr(240, 0, 128)},
+        {"B8G8R8A8", 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 0xFFFF0080, Bgr(255, 0, 128)},
+        {"R8G8B8A8", 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, 0xFF8000FF, Bgr(255, 0, 128)},
+    };
+    for (std::uint32_t size : {52u, 56u, 108u, 124u}) {
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(std::to_string(size) + " " + l.name);
+            Bytes px;
+            for (int i = 0; i < 2; ++i)
+                l.bits == 16 ? px.u16(l.pixel) : px.u32(l.pixel);
+            RasterImage image;
+            ASSERT_TRUE(Read(image, BmpFile(LongHeader(size, 2, 1, l.bits, l.masks), {}, px))) << image.lastError;
+            EXPECT_EQ(image.Width(), 2);
+            EXPECT_EQ(image.ReadPixel(0, 0), l.expected);
+            EXPECT_EQ(image.ReadPixel(1, 0), l.expected);
+        }
+    }
+    // The longer headers keep four-byte palette entries.
+    const std::uint32_t none[4] = {};
+    Bytes v5 = LongHeader(124, 2, 1, 8, none);
+    std::memset(v5.data.data() + 16, 0, 4); // no compression
+    Bytes palette;
+    for (int i = 0; i < 256; ++i)
+        palette.u8(i).u8(0).u8(255 - i).u8(0);
+    Bytes px;
+    px.u8(3).u8(200).u16(0);
     RasterImage image;
-    ASSERT_TRUE(Read(image, BmpFile(InfoHeader(2, 1, 32, 3), masks, px)));
-    EXPECT_EQ(image.ReadPixel(0, 0), 0x1E140Au);
-    EXPECT_EQ(image.ReadPixel(1, 0), 0x463C32u);
+    ASSERT_TRUE(Read(image, BmpFile(v5, palette, px))) << image.lastError;
+    EXPECT_EQ(image.PaletteColor(200), Bgr(55, 0, 200));
 }
 
 TEST(BmpReader, PaletteDepths)
@@ -200,14 +261,57 @@ TEST(BmpReader, DamagedRleStaysInsideThePicture)
         EXPECT_EQ(image.ReadIndex(x, 1), 0);
 }
 
-TEST(BmpReader, ShortPixelDataReadsAsBlack)
+TEST(BmpReader, PixelsTheFileCannotHoldAreRefused)
 {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+        const char* error;
+    };
+    Bytes rowOfEight; // a 3 x 1 24-bit row: 9 bytes and its padding
+    for (int i = 0; i < 9; ++i)
+        rowOfEight.u8(0x40);
+    Bytes twoRows = rowOfEight;
+    twoRows.u8(0).u8(0).u8(0).raw(rowOfEight.data);
     Bytes px;
-    px.u8(0xFF).u8(0xFF).u8(0xFF); // one pixel of eight
-    RasterImage image;
-    ASSERT_TRUE(Read(image, BmpFile(InfoHeader(4, 2, 24), {}, px)));
-    EXPECT_EQ(image.ReadPixel(0, 0), 0xFFFFFFu);
-    EXPECT_EQ(image.ReadPixel(3, 1), 0u);
+    px.u8(0xFF).u8(0xFF).u8(0xFF);
+    Bytes bare = InfoHeader(16384, 16384, 24);
+    Bytes bareGrey = InfoHeader(4, 1, 8);
+    bareGrey.u32(0);
+    Case cases[] = {
+        {"one pixel of eight", BmpFile(InfoHeader(4, 2, 24), {}, px), false, "Truncated BMP: 3 of 24 bytes of pixels"},
+        {"16384 x 16384 in 54 bytes", BmpFile(InfoHeader(16384, 16384, 24), {}, {}), false,
+         "Truncated BMP: 0 of 805306368 bytes of pixels"},
+        {"bare DIB, same", bare.data, false, "Truncated BMP: 0 of 805306368 bytes of pixels"},
+        {"32 bits, half the pixels", BmpFile(InfoHeader(2, 2, 32), {}, Bytes().u32(1).u32(2)), false,
+         "Truncated BMP: 8 of 16 bytes of pixels"},
+        {"bare 8-bit DIB, no room for its palette", bareGrey.data, false, "Truncated BMP: 0 of 4 bytes of pixels"},
+        {"wider than the cap", BmpFile(InfoHeader(16385, 1, 24), {}, {}), false, "Picture too large: 16385 x 1 pixels"},
+        {"taller than the cap", BmpFile(InfoHeader(1, -16385, 8, 1), {}, {}), false,
+         "Picture too large: 1 x 16385 pixels"},
+        {"last row without padding", BmpFile(InfoHeader(3, 2, 24), {}, twoRows), true, ""},
+    };
+    for (const Case& c : cases) {
+        RasterImage image;
+        EXPECT_EQ(Read(image, c.bytes), c.read) << c.what;
+        EXPECT_STREQ(image.lastError, c.error) << c.what;
+        EXPECT_FALSE(image.truncated) << c.what;
+    }
+}
+
+TEST(BmpReader, RunLengthDataThatEndsEarlyIsMarkedTruncated)
+{
+    Bytes ended, early;
+    ended.u8(4).u8(7).u8(0).u8(0).u8(4).u8(7).u8(0).u8(1);
+    early.u8(4).u8(7).u8(0).u8(0);
+    const Bytes palette = Bytes().raw(std::vector<std::uint8_t>(1024, 0));
+    for (auto [rle, truncated] : {std::pair{ended, false}, {early, true}}) {
+        RasterImage image;
+        ASSERT_TRUE(Read(image, BmpFile(InfoHeader(4, 2, 8, 1), palette, rle)));
+        EXPECT_EQ(image.ReadIndex(3, 0), 7);
+        EXPECT_EQ(image.truncated, truncated);
+    }
 }
 
 TEST(BmpReader, Failures)
@@ -218,18 +322,19 @@ TEST(BmpReader, Failures)
         const char* error;
     };
     Bytes badSize;
-    badSize.u32(52).i32(2).i32(2).u16(1).u16(24).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    badSize.u32(100).i32(2).i32(2).u16(1).u16(24).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
     const auto full = BmpFile(InfoHeader(2, 2, 24), {}, {});
     const std::vector<std::uint8_t> cut(full.begin(), full.begin() + 30);
     Case cases[] = {
         {"empty", {}, "Not a BMP"},
         {"13 bytes", std::vector<std::uint8_t>(13, 'B'), "Not a BMP"},
         {"header cut short", cut, "Error reading BMP info"},
-        {"info size 52", BmpFile(badSize, {}, {}), "Error reading BMP info"},
+        {"info size 100", BmpFile(badSize, {}, {}), "Error reading BMP info"},
         {"zero width", BmpFile(InfoHeader(0, 2, 24), {}, {}), "Can't allocate memory"},
         {"negative width", BmpFile(InfoHeader(-2, 2, 24), {}, {}), "Can't allocate memory"},
         {"smallest height", BmpFile(InfoHeader(2, INT32_MIN, 24), {}, {}), "Can't allocate memory"},
-        {"overflowing size", BmpFile(InfoHeader(0x40000000, 0x40000000, 24), {}, {}), "Can't allocate memory"},
+        {"overflowing size", BmpFile(InfoHeader(0x40000000, 0x40000000, 24), {}, {}),
+         "Picture too large: 1073741824 x 1073741824 pixels"},
         {"24 bits compressed", BmpFile(InfoHeader(2, 2, 24, 1), {}, {}), "unknown compression"},
         {"32 bits RLE", BmpFile(InfoHeader(2, 2, 32, 2), {}, {}), "unknown compression"},
         {"8 bits JPEG inside", BmpFile(InfoHeader(2, 2, 8, 4), {}, {}), "compression type not supported"},

@@ -6,12 +6,14 @@
 #include "settings/ConversionSettings.h"
 #include "tests/image/ImageTestUtil.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestJpeg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace slidewell {
 namespace {
@@ -78,9 +80,9 @@ TEST_F(SlidePictureTest, PictureTypeComesFromTheLastThreeCharacters)
         const char* name;
         const std::string& content;
         bool accepted;
-    } cases[] = {{"Slide1.bmp", bmp, true},    {"Slide1.BMP", bmp, true},  {"Slide1.JPG", jpg, true},
-                 {"page.wmf", wmf, true},      {"Slide1.jpeg", jpg, false}, {"Slide1.png", bmp, false},
-                 {"mp", bmp, false}};
+    } cases[] = {{"Slide1.bmp", bmp, true},   {"Slide1.BMP", bmp, true},  {"Slide1.JPG", jpg, true},
+                 {"page.wmf", wmf, true},     {"Slide1.jpeg", jpg, true}, {"Slide1.JPEG", jpg, true},
+                 {"Slide1.png", bmp, false},  {"jpeg", jpg, false},       {"mp", bmp, false}};
     for (const Case& c : cases) {
         messages.shown.clear();
         test::WriteFileBytes(dir / c.name, c.content);
@@ -95,15 +97,65 @@ TEST_F(SlidePictureTest, PictureTypeComesFromTheLastThreeCharacters)
     }
 }
 
-TEST_F(SlidePictureTest, UnloadableFilesNameThePath)
+// A small JPEG whose frame header claims width x height.
+std::string JpegClaiming(int width, int height)
 {
-    for (std::string path : {dir / "missing.bmp", dir / "junk.jpg"}) {
-        if (path.ends_with("junk.jpg"))
-            test::WriteFileBytes(path, std::string(300, 'x'));
-        messages.shown.clear();
-        EXPECT_EQ(Prepare(path), -1);
-        EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't load image file " + path + "!"});
+    std::vector<std::uint8_t> bytes = test::SolidJpeg(16, 16, 0x808080, 75);
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = std::uint8_t(height >> 8), bytes[i + 6] = std::uint8_t(height);
+            bytes[i + 7] = std::uint8_t(width >> 8), bytes[i + 8] = std::uint8_t(width);
+            break;
+        }
     }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(SlidePictureTest, UnloadableFilesNameThePathAndTheReason)
+{
+    std::string hugeBmp(54, '\0');
+    const std::vector<std::uint8_t> header = test::BmpFile(test::InfoHeader(16384, 16384, 24), {}, {});
+    hugeBmp.assign(header.begin(), header.end());
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;
+        const char* reason;
+    } cases[] = {
+        {"missing.bmp", std::nullopt, ""},
+        {"junk.jpg", std::string(300, 'x'), "\nNot a JPEG file: starts with 0x78 0x78"},
+        {"claims16384.bmp", hugeBmp, "\nTruncated BMP: 0 of 805306368 bytes of pixels"},
+        {"claims20000.jpg", JpegClaiming(20000, 20000), "\nPicture too large: 20000 x 20000 pixels"},
+        {"claims16000.jpg", JpegClaiming(16000, 16000), "\nPicture too large: 16000 x 16000 pixels"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.name;
+        if (c.content)
+            test::WriteFileBytes(path, *c.content);
+        messages.shown.clear();
+        EXPECT_EQ(Prepare(path), -1) << c.name;
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't load image file " + path + "!" + c.reason});
+    }
+}
+
+TEST_F(SlidePictureTest, PictureThatEndsEarlyIsShownWithAWarning)
+{
+    settings.Width = 320;
+    settings.Height = 240;
+    RasterImage gradient;
+    test::MakeGradient(gradient, 320, 240);
+    const std::string whole = test::ReadFileBytes(Save("whole.jpg", gradient, ImageFormat::Jpeg));
+    const std::string path = dir / "Slide1.jpg";
+    test::WriteFileBytes(path, whole.substr(0, whole.size() * 3 / 4));
+    RasterImage out;
+    EXPECT_GT(Prepare(path, &out), 0);
+    EXPECT_EQ(out.Width(), 320);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"The picture file " + path + " ends early: part of the slide is blank."});
+
+    messages.shown.clear();
+    test::WriteFileBytes(path, whole);
+    EXPECT_GT(Prepare(path), 0);
+    EXPECT_TRUE(messages.shown.empty()) << "the warning does not stick to the next picture";
 }
 
 TEST_F(SlidePictureTest, FrameSizedPictureIsNeverResampled)
@@ -118,13 +170,13 @@ TEST_F(SlidePictureTest, FrameSizedPictureIsNeverResampled)
     }
 }
 
-TEST_F(SlidePictureTest, SharpFontKeepsTheFilesSize)
+TEST_F(SlidePictureTest, SharpFontFitsOtherSizesLikeAnyPicture)
 {
     settings.SharpFont = 1;
     RasterImage out;
     ASSERT_GT(Prepare(Bmp("Slide1.bmp", 960, 720), &out), 0);
-    EXPECT_EQ(out.Width(), 960);
-    EXPECT_EQ(out.Height(), 720);
+    EXPECT_EQ(out.Width(), 640);
+    EXPECT_EQ(out.Height(), 480);
 }
 
 TEST_F(SlidePictureTest, LargerPictureIsAveragedDownToFillTheFrame)
@@ -192,7 +244,7 @@ TEST_F(SlidePictureTest, JpegInsideABmpNameStillLoads)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(SlidePictureTest, GreyPictureWithSharpFontStaysGrey)
+TEST_F(SlidePictureTest, FrameSizedGreyPictureStaysGrey)
 {
     RasterImage grey;
     grey.Allocate(64, 48, 8, ImageFormat::Unknown);
@@ -201,11 +253,14 @@ TEST_F(SlidePictureTest, GreyPictureWithSharpFontStaysGrey)
     std::string path = Save("Slide1.bmp", grey, ImageFormat::Bmp);
 
     settings.SharpFont = 1;
+    settings.Width = 64;
+    settings.Height = 48;
     RasterImage out;
     ASSERT_GT(Prepare(path, &out), 0);
     EXPECT_EQ(out.Depth(), 8) << "one-component JPEG";
 
-    settings.SharpFont = 0;
+    settings.Width = 640;
+    settings.Height = 480;
     RasterImage colour;
     ASSERT_GT(Prepare(path, &colour), 0);
     EXPECT_EQ(colour.Depth(), 24) << "fitted through the canvas";

@@ -55,9 +55,9 @@ test("one movie with help and end pages, notes slides and the deck's timings", a
   fs.copyFileSync(path.join(out, "deck.swf"), path.join(movieFolder(), "e2e-single.swf"));
   const v = await Viewer.open(session.browser, session.server, "e2e-single.swf");
   const at = (s) => s.at(320, 300);
-  // The help page, shown at its own size from the top left: white, with the
-  // blue "next" area of its drawing.
-  const helpPage = (s) => brightness(s.at(20, 240)) > 200 && close(s.at(480, 230), 0x5b8dd6, 40);
+  // The help page, fitted to the frame like any picture: white, with the
+  // blue "next" area of its drawing (at 480, 230 of the page's own 960 x 720).
+  const helpPage = (s) => brightness(s.at(20, 240)) > 200 && close(s.at(320, 153), 0x5b8dd6, 40);
   await v.until("help page first", helpPage);
   await v.focus();
   const order = [["ArrowRight", RED], ["ArrowRight", GREEN], ["ArrowRight", null], ["ArrowRight", BLUE]];

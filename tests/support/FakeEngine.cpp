@@ -5,6 +5,7 @@
 #include "tests/support/TestPictures.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -28,6 +29,37 @@ void WriteBmp(const std::string& path, int width, int height)
 {
     if (!test::WriteSolidPicture(path, width, height, 0xC0C0C0, ImageFormat::Bmp))
         throw EngineError("The file " + path + " could not be written.");
+}
+
+// A white BMP with the engine's black disc, the slide stretched to the picture.
+void WriteDiscBmp(const FakeEngine& engine, const std::string& path, int width, int height)
+{
+    RasterImage image;
+    if (!image.Allocate(width, height, 24, ImageFormat::Unknown))
+        throw EngineError("The picture " + path + " is too large.");
+    const double sx = width / double(engine.slideWidth), sy = height / double(engine.slideHeight);
+    const double r = engine.slideHeight / 4.0, cx = engine.slideWidth / 2.0, cy = engine.slideHeight / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x + 0.5) / sx - cx, dy = (y + 0.5) / sy - cy;
+            image.WritePixel(x, y, dx * dx + dy * dy <= r * r ? 0 : 0xFFFFFF);
+        }
+    }
+    std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    if (!image.EncodeToBuffer(bytes, size, ImageFormat::Bmp))
+        throw EngineError("The picture " + path + " could not be encoded.");
+    std::vector<unsigned char> content(bytes, bytes + size);
+    std::free(bytes);
+    WriteFile(path, content);
+}
+
+void WriteSlideBmp(const FakeEngine& engine, const std::string& path, int width, int height)
+{
+    if (engine.drawDisc)
+        WriteDiscBmp(engine, path, width, height);
+    else
+        WriteBmp(path, width, height);
 }
 
 // A small grey JPEG.
@@ -264,7 +296,7 @@ public:
         if (w <= 0 || h <= 0)
             throw EngineError("Slide.Export: the picture size is invalid.");
         if (filterName == "bmp")
-            WriteBmp(fileName, w, h);
+            WriteSlideBmp(engine, fileName, w, h);
         else if (filterName == "jpg")
             WriteJpeg(fileName, w, h);
         else
@@ -319,6 +351,21 @@ private:
     }
 };
 
+class FakePageSetup : public PageSetup, FakeObject {
+public:
+    using FakeObject::FakeObject;
+    float SlideWidth() override
+    {
+        engine.Call("PageSetup.SlideWidth");
+        return engine.slideWidth;
+    }
+    float SlideHeight() override
+    {
+        engine.Call("PageSetup.SlideHeight");
+        return engine.slideHeight;
+    }
+};
+
 class FakePresentation : public Presentation, FakeObject {
 public:
     using FakeObject::FakeObject;
@@ -326,6 +373,11 @@ public:
     {
         engine.Call("Presentation.Slides");
         return std::make_unique<FakeSlides>(engine);
+    }
+    std::unique_ptr<engine::PageSetup> PageSetup() override
+    {
+        engine.Call("Presentation.PageSetup");
+        return std::make_unique<FakePageSetup>(engine);
     }
     void SaveAs(const std::string& fileName, std::int32_t format, std::int32_t embed) override
     {
@@ -335,7 +387,8 @@ public:
         if (::mkdir(fileName.c_str(), 0700) != 0)
             throw EngineError("SaveAs: " + fileName + ": " + std::strerror(errno));
         for (std::size_t i = 1; i <= engine.openCopy.size(); ++i)
-            WriteBmp(fileName + "/Slide" + std::to_string(i) + ".BMP", engine.defaultWidth, engine.defaultHeight);
+            WriteSlideBmp(engine, fileName + "/Slide" + std::to_string(i) + ".BMP", engine.defaultWidth,
+                          engine.defaultHeight);
     }
 };
 

@@ -55,6 +55,13 @@ public:
     // The default export size of the save-in-format path.
     int defaultWidth = 960;
     int defaultHeight = 720;
+    // The slides' size in points.
+    float slideWidth = 720;
+    float slideHeight = 540;
+    // Every picture shows a black disc of half the slide's height at the
+    // slide's centre, drawn in slide coordinates, so that a picture of
+    // another shape than the slide shows it as an ellipse.
+    bool drawDisc = false;
 
     // --- observations ---
     std::vector<std::shared_ptr<FakeSlide>> openCopy;

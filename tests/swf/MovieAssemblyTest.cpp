@@ -152,3 +152,32 @@ TEST(MovieAssembly, FileLengthAddsUpAndSmallerFramesShortenEachRecord)
                          small.movie.begin() + static_cast<long>(shapeAt + expected.size())),
               expected);
 }
+
+TEST(MovieAssembly, FrameSizeOutsideTheLimitIsRefusedWithItsSize)
+{
+    struct Case {
+        int width, height;
+        bool made;
+    } cases[] = {{16, 16, true},     {2048, 2048, true}, {2048, 16, true},  {15, 480, false},
+                 {640, 2049, false}, {3277, 480, false}, {0, 0, false},     {-640, 480, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ConversionSettings s;
+        s.Width = c.width;
+        s.Height = c.height;
+        SlideExportRecord r;
+        test::RecordingMessages messages;
+        const ByteVector movie = test::AssembleTestMovie(s, r, {test::SolidJpeg(8, 8, 0x102030u)}, messages);
+        if (c.made) {
+            ASSERT_TRUE(messages.shown.empty());
+            const test::MovieInfo m = test::ReadMovie(movie);
+            EXPECT_EQ(m.widthTwips, 20 * c.width);
+            EXPECT_EQ(m.heightTwips, 20 * c.height);
+            EXPECT_EQ(m.fileLength, movie.size());
+        } else {
+            EXPECT_EQ(messages.shown, std::vector<std::string>{"The frame size must be 16 to 2048 pixels each way, not " +
+                                                                std::to_string(c.width) + " x " +
+                                                                std::to_string(c.height) + "."});
+        }
+    }
+}

@@ -175,17 +175,21 @@ TEST_F(MovieWriterTest, ShapeRecordsFollowTheFrameSize)
 
 TEST_F(MovieWriterTest, SmallerFrameShortensEveryRecord)
 {
-    // With SharpFont the pictures are taken as they are, so both movies carry
-    // the same JPEG bytes.
-    settings.SharpFont = 1;
     writer.pictures = {Picture("a.bmp", 320, 240, 0x808080, ImageFormat::Bmp),
                        Picture("b.bmp", 320, 240, 0x404040, ImageFormat::Bmp)};
     const std::string big = Write();
     settings.Width = 320;
     settings.Height = 240;
     const std::string small = Write();
-    // The configuration text names both frame sizes with three digits.
-    EXPECT_EQ(big.size() - small.size(), 1u + 2u * 2u);
+    // Apart from the pictures, which are fitted to each frame: the
+    // configuration text names both frame sizes with three digits.
+    auto pictureBytes = [](const std::string& movie) {
+        std::size_t n = 0;
+        for (const Tag& t : Tags(movie))
+            n += t.code == 21 ? t.bodyStart - t.start + t.length : 0;
+        return n;
+    };
+    EXPECT_EQ((big.size() - pictureBytes(big)) - (small.size() - pictureBytes(small)), 1u + 2u * 2u);
 }
 
 TEST_F(MovieWriterTest, OneSlideHasNoExtraSpriteFrames)

@@ -106,10 +106,19 @@ public:
 // folder, named "Slide<n>.BMP".
 inline constexpr std::int32_t kSaveAsBmp = 19;
 
+// The size every slide of the presentation has, in points.
+class PageSetup {
+public:
+    virtual ~PageSetup() = default;
+    virtual float SlideWidth() = 0;
+    virtual float SlideHeight() = 0;
+};
+
 class Presentation {
 public:
     virtual ~Presentation() = default;
     virtual std::unique_ptr<engine::Slides> Slides() = 0;
+    virtual std::unique_ptr<engine::PageSetup> PageSetup() = 0;
     virtual void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t embedTrueTypeFonts) = 0;
 };
 

@@ -16,6 +16,8 @@ public:
 
 private:
     bool Fail(const char* text);
+    template <typename... Args>
+    bool FailFormatted(const char* format, Args... args);
     void DecodeRle(ImageStream& stream, bool rle4);
     void ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 };

@@ -10,6 +10,10 @@ namespace slidewell {
 
 static_assert(std::endian::native == std::endian::little, "the bitmap layouts are little-endian");
 
+// The largest picture read or made, each way, in pixels; together with the
+// allocation limit it keeps a lying header from taking the machine's memory.
+inline constexpr std::int32_t kMaxPictureSide = 16384;
+
 enum class ImageFormat : std::int32_t { Unknown = 0, Bmp = 1, Jpeg = 2, Metafile = 3 };
 
 // BITMAPINFOHEADER.
@@ -91,7 +95,8 @@ public:
 
     void SetLastError(const char* text);
 
-    // Largest DIB block Allocate hands out; bigger requests fail like a full heap.
+    // Largest DIB block Allocate hands out (512 MiB unless set); bigger
+    // requests fail like a full heap.
     static void SetAllocationLimit(std::size_t bytes);
     static std::size_t AllocationLimit();
 
@@ -109,6 +114,8 @@ public:
     std::uint32_t cachedColor = 0;
     std::uint8_t cachedIndex = 0;
     bool cacheValid = false;
+    // The file ended before all its pixels: the rest of the picture is blank.
+    bool truncated = false;
 
 protected:
     void CopySettingsBlock(const RasterImage& source);

@@ -21,7 +21,17 @@ std::int32_t PrepareSlidePicture(RasterImage& slideImage, std::string path, std:
                                  MessageSink& messages);
 
 // Scales the picture into the frame (aspect kept) and centres it on bands of
-// backgroundColor; leaves it alone with SharpFont or when it already fits.
+// backgroundColor; leaves it alone when it has the frame's size.
 bool FitPictureToFrame(RasterImage& slideImage, const ConversionSettings& settings, std::uint32_t backgroundColor);
+
+struct PixelSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The largest size of a width x height shape inside a frameWidth x
+// frameHeight frame: one side fills the frame, the other is rounded to the
+// nearest pixel (0 for a shape too thin to show).
+PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::int32_t frameHeight);
 
 } // namespace slidewell

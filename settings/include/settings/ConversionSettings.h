@@ -39,10 +39,19 @@ struct ConversionSettings {
     std::string OutputDir;
 };
 
-// The frame size a movie may have, each way, in pixels: the movie's RECT
-// fields and the player's layout hold no more.
+// The frame sizes a movie can have, each way, in pixels: the movie's
+// rectangles and the players' stage are only sound within these.
 inline constexpr std::int32_t kMinFrameSize = 16;
 inline constexpr std::int32_t kMaxFrameSize = 2048;
+
+// Whether width x height is a frame a movie can have.
+constexpr bool FrameSizeAllowed(std::int32_t width, std::int32_t height)
+{
+    return width >= kMinFrameSize && width <= kMaxFrameSize && height >= kMinFrameSize && height <= kMaxFrameSize;
+}
+
+// The message that refuses a frame outside those sizes.
+std::string FrameSizeRefusal(std::int32_t width, std::int32_t height);
 
 // One integer option: its stored name, its default, its field, the values a
 // user may give it and what it means, for every place that names or explains it.
