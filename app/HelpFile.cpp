@@ -11,9 +11,14 @@ namespace slidewell {
 
 std::string HelpFilePath()
 {
-    // The program's own path with its extension replaced; Linux programs
-    // have none, so the name is added.
-    return (QCoreApplication::applicationDirPath() + QStringLiteral("/Quillant.chm")).toStdString();
+    // Beside the program, as built; an installed program finds it in its
+    // share folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/Quillant.chm");
+    const QString installed = dir + QStringLiteral("/../share/slidewell/Quillant.chm");
+    if (!QFileInfo(beside).isFile() && QFileInfo(installed).isFile())
+        return QFileInfo(installed).canonicalFilePath().toStdString();
+    return beside.toStdString();
 }
 
 void OpenHelpFile(QWidget*, MessageSink& messages)

@@ -150,7 +150,7 @@ std::string StoredOptionsText()
     return text;
 }
 
-std::string UsageText(const std::string& command)
+std::string UsageText(const std::string& command, bool withStoredOptions)
 {
     std::string options =
         "Options (each applies to this run only; stored settings never change):\n"
@@ -165,7 +165,8 @@ std::string UsageText(const std::string& command)
         "  --loop            play endlessly\n"
         "  --autostart       start autoplay when the movie has loaded\n"
         "  --no-fade         no cross-fade between slides\n";
-    const std::string stored = "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText();
+    const std::string stored =
+        withStoredOptions ? "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText() : "";
     if (command == "pictures")
         return "usage: slidewell pictures [options] -o MOVIE.swf PICTURE...\n"
                "Makes one movie from picture files (.bmp, .jpg/.jpeg, .wmf), in the order given.\n"

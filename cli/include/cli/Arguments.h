@@ -21,7 +21,7 @@ struct Arguments {
 std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // The help text for a command ("" for the overview).
-std::string UsageText(const std::string& command);
+std::string UsageText(const std::string& command, bool withStoredOptions = true);
 
 // Every stored option with its allowed values, default and meaning.
 std::string StoredOptionsText();

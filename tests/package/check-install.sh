@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the build into a fresh prefix and runs the installed programs'
+# pieces from another folder: help, manual pages, desktop entry, a conversion.
+#   check-install.sh BUILD_DIR DECK.ppt
+set -eu
+BUILD="$1"
+DECK="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+
+for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/applications/quillant.desktop \
+         share/icons/hicolor/128x128/apps/quillant.png share/man/man1/slidewell.1 share/man/man1/Quillant.1; do
+  [ -f "$WORK/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+grep -q '^Exec=Quillant$' "$WORK/prefix/share/applications/quillant.desktop"
+# The manual pages are valid roff and explain the options.
+MANWIDTH=100 man -l "$WORK/prefix/share/man/man1/slidewell.1" 2>"$WORK/man.err" | grep -q 'ShowNav'
+[ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err"; exit 1; }
+
+mkdir "$WORK/elsewhere" "$WORK/out"
+cp "$DECK" "$WORK/elsewhere/deck.ppt"
+cd "$WORK/elsewhere"
+HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewell" --help | grep -q convert
+HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewell" convert -o "$WORK/out" deck.ppt
+[ -s "$WORK/out/deck.swf" ] && [ -s "$WORK/out/deck.htm" ] || { ls -l "$WORK/out"; exit 1; }
+echo "installed programs work from $WORK/elsewhere"
