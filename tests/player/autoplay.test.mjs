@@ -3,7 +3,7 @@
 // clock is frozen and moved on by the test, so every interval is exact.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openSession, Viewer, makeMovie, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, makeMovie, close, brightness, around } from "./harness.mjs";
 import { panelSpot } from "./panel.mjs";
 
 const MAROON = 0x800000, NAVY = 0x000080, OLIVE = 0x808000;
@@ -13,19 +13,22 @@ const CENTRE = [320, 200];
 const STEP = 100; // clock step; transitions are seen within one step
 
 async function frozen(colours, options, timings = []) {
-  return Viewer.open(session.browser, session.server, makeMovie(colours, options, timings), 640, 480, undefined, true);
+  return Viewer.open(session.browser, session.server, makeMovie(colours, options, timings));
 }
 
 // Player time until the slide shows.
 function reach(v, colour, why, maxMs = 8000) {
-  return v.stepUntil(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour), maxMs, STEP);
+  return v.stepUntil(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour), maxMs, STEP,
+    around(CENTRE));
 }
 
 function near(ms, expected, why) {
   assert.ok(Math.abs(ms - expected) <= 2 * STEP, `${why}: ${ms} ms, expected about ${expected}`);
 }
 
-const showing = async (v, colour) => close((await v.shot()).at(...CENTRE), colour);
+const showing = async (v, colour) => close((await v.shot(around(CENTRE))).at(...CENTRE), colour);
+// The knobs and the indicator's dots.
+const PANEL = around(...["prev", "next", "auto", "dot1", "dot3"].map(panelSpot));
 const lit = (s, dot) => {
   const c = s.at(...panelSpot(dot));
   return c[1] - Math.max(c[0], c[2]) > 60;
@@ -38,11 +41,11 @@ test("a fixed interval advances each slide and stops on the last without loop", 
   await reach(v, MAROON, "start");
   await reach(v, NAVY, "after one interval", 1500);
   // autoStart shows PAUSE and keeps NEXT and PREV disabled.
-  const s = await v.shot();
+  const s = await v.shot(PANEL);
   assert.ok(!dark(s, "auto") && !dark(s, "next") && !dark(s, "prev"), "PAUSE with NEXT and PREV disabled");
   near(await reach(v, OLIVE, "after two intervals"), 1000, "second slide held");
   // Stopped on the last slide: AUTOPLAY shows again with the indicator dark.
-  await v.stepUntil("AUTOPLAY again", (s) => dark(s, "auto") && dots(s) === 0, 500, STEP);
+  await v.stepUntil("AUTOPLAY again", (s) => dark(s, "auto") && dots(s) === 0, 500, STEP, PANEL);
   await v.advance(3000);
   assert.ok(await showing(v, OLIVE), "stays on the last slide");
   await v.close();
@@ -56,7 +59,7 @@ test("per-slide timings are honoured and the indicator lights a dot each quarter
   const seen = [];
   for (const t of [400, 700, 750, 750]) {
     await v.advance(t);
-    seen.push(dots(await v.shot()));
+    seen.push(dots(await v.shot(PANEL)));
   }
   assert.deepEqual(seen, [0, 1, 2, 3], "dots lit at 0.4, 1.1, 1.85 and 2.6 s");
   near(2600 + (await reach(v, OLIVE, "after the second slide's three seconds")), 3000, "second slide held");

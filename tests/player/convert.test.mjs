@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { spawn, spawnSync } from "node:child_process";
 import { parseSwf } from "swf-parser";
-import { openSession, Viewer, movieFolder, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, brightness, around } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
 const slidewell = path.join(binaryDir, "cli", "slidewell");
@@ -58,30 +58,31 @@ test("one movie with help and end pages, notes slides and the deck's timings", a
   // The help page, fitted to the frame like any picture: white, with the
   // blue "next" area of its drawing (at 480, 230 of the page's own 960 x 720).
   const helpPage = (s) => brightness(s.at(20, 240)) > 200 && close(s.at(320, 153), 0x5b8dd6, 40);
-  await v.until("help page first", helpPage);
+  const checked = around([20, 153], [320, 300]);
+  await v.until("help page first", helpPage, 8000, checked);
   await v.focus();
   const order = [["ArrowRight", RED], ["ArrowRight", GREEN], ["ArrowRight", null], ["ArrowRight", BLUE]];
   for (const [key, colour] of order) {
     await v.key(key);
-    if (colour) await v.until(`slide #${colour.toString(16)}`, (s) => close(at(s), colour, 40));
+    if (colour) await v.until(`slide #${colour.toString(16)}`, (s) => close(at(s), colour, 40), 8000, checked);
     // The notes slide between green and blue is a light text slide.
-    else await v.until("notes slide", (s) => brightness(at(s)) > 200);
+    else await v.until("notes slide", (s) => brightness(at(s)) > 200, 8000, checked);
   }
   await v.key("End");
-  await v.until("blank end page last", (s) => brightness(at(s)) < 20 && brightness(s.at(20, 240)) < 20);
+  await v.until("blank end page last", (s) => brightness(at(s)) < 20 && brightness(s.at(20, 240)) < 20, 8000, checked);
   await v.close();
 
-  // Autoplay takes the deck's own timings: red 1 s, green 2 s. The page's
-  // clock is frozen and moved on here, so the intervals are exact.
+  // Autoplay takes the deck's own timings: red 1 s, green 2 s, exact on the
+  // frozen clock.
   const STEP = 100;
-  const f = await Viewer.open(session.browser, session.server, "e2e-single.swf", 640, 480, undefined, true);
-  await f.stepUntil("help page", helpPage, 8000, STEP);
+  const f = await Viewer.open(session.browser, session.server, "e2e-single.swf");
+  await f.stepUntil("help page", helpPage, 8000, STEP, checked);
   await f.focus();
   await f.key("ArrowRight");
-  await f.stepUntil("red", (s) => close(at(s), RED, 40), 2000, STEP);
+  await f.stepUntil("red", (s) => close(at(s), RED, 40), 2000, STEP, checked);
   await f.key("p");
-  const red = await f.stepUntil("green under autoplay", (s) => close(at(s), GREEN, 40), 4000, STEP);
-  const green = await f.stepUntil("notes slide under autoplay", (s) => brightness(at(s)) > 200, 4000, STEP);
+  const red = await f.stepUntil("green under autoplay", (s) => close(at(s), GREEN, 40), 4000, STEP, checked);
+  const green = await f.stepUntil("notes slide under autoplay", (s) => brightness(at(s)) > 200, 4000, STEP, checked);
   assert.ok(Math.abs(red - 1000) <= 2 * STEP, `red held ${red} ms of its 1 s`);
   assert.ok(Math.abs(green - 2000) <= 2 * STEP, `green held ${green} ms of its 2 s`);
   await f.close();

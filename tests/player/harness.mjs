@@ -73,40 +73,69 @@ function checkStructure(bytes, slides) {
 
 // ---- server -----------------------------------------------------------------
 
-function page(movie, width, height) {
-  return `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}
+// One page per test file holds Ruffle; each viewer puts a new player into it,
+// so the WebAssembly is fetched and compiled once.
+const STAGE_PAGE = `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}
 ruffle-player{display:block}</style>
-<script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
+<script>
+  // A player taken away leaves timers and frame requests behind whose
+  // callbacks fail when called; those of players gone are dropped.
+  let generation = 0;
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
+    const original = window[name];
+    window[name] = (f, ...rest) => {
+      const g = generation;
+      return original.call(window, typeof f !== "function" ? f : (...args) => g === generation && f(...args), ...rest);
+    };
+  }
+  window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
   letterbox: "off", warnOnUnsupportedContent: false, polyfills: false,
   publicPath: "/ruffle/", logLevel: "error" } };</script>
 <script src="/ruffle/ruffle.js"></script></head><body><div id="stage"></div><script>
-  const player = window.RufflePlayer.newest().createPlayer();
-  player.style.width = "${width}px"; player.style.height = "${height}px";
-  document.getElementById("stage").appendChild(player);
-  player.ruffle().load({ url: "/movie/${movie}" });
-  window.player = player;
+  window.show = (movie, width, height) => {
+    window.hide();
+    const player = window.RufflePlayer.newest().createPlayer();
+    player.style.width = width + "px"; player.style.height = height + "px";
+    document.getElementById("stage").appendChild(player);
+    // Ruffle's notice about drawing without a graphics card would cover the
+    // movie after the first mouse-over.
+    const quiet = document.createElement("style");
+    quiet.textContent = "#hardware-acceleration-modal { display: none !important; }";
+    player.shadowRoot.append(quiet);
+    player.ruffle().load({ url: "/movie/" + movie });
+    window.player = player;
+  };
+  window.hide = () => {
+    window.player?.remove();
+    window.player = undefined;
+    generation++;
+  };
 </script></body></html>`;
-}
 
+const TYPES = { ".js": "text/javascript", ".wasm": "application/wasm", ".swf": "application/x-shockwave-flash",
+  ".htm": "text/html", ".html": "text/html" };
+
+// Serves the stage page, Ruffle at /ruffle/ and the movie folder (with its
+// sub-folders) at /movie/.
 export async function startServer() {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
-    if (url.pathname === "/page") {
+    if (url.pathname === "/stage") {
       res.writeHead(200, { "content-type": "text/html" });
-      res.end(page(url.searchParams.get("movie"), url.searchParams.get("w"), url.searchParams.get("h")));
+      res.end(STAGE_PAGE);
       return;
     }
-    const [, area, name] = url.pathname.split("/");
+    const [, area, ...rest] = url.pathname.split("/");
+    const name = decodeURIComponent(rest.join("/"));
     const dir = area === "ruffle" ? ruffleDir : area === "movie" ? movieDir : null;
-    const file = dir && name && !name.includes("..") ? path.join(dir, name) : null;
-    if (!file || !fs.existsSync(file)) {
+    const file = dir && name && !name.split("/").includes("..") ? path.join(dir, name) : null;
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
     }
     const body = fs.readFileSync(file);
-    const type = name.endsWith(".js") ? "text/javascript" : name.endsWith(".wasm") ? "application/wasm"
-      : name.endsWith(".swf") ? "application/x-shockwave-flash" : "application/octet-stream";
+    const type = TYPES[path.extname(name).toLowerCase()] ?? "application/octet-stream";
     res.writeHead(200, { "content-type": type, "content-length": body.length });
     res.end(body);
   });
@@ -115,19 +144,28 @@ export async function startServer() {
 }
 
 // Chromium with a fresh profile (Playwright makes a new --user-data-dir for
-// every launch); each viewer gets a context of its own, so a frozen clock
-// stays with its page.
-export async function startBrowser() {
+// every launch). The stage page's clock is ours: it runs with real time
+// unless a viewer freezes it.
+export async function startBrowser(server) {
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });
+  let stage;
   return {
     async newPage() {
       const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
       return context.newPage();
+    },
+    async stage() {
+      if (!stage) {
+        stage = await this.newPage();
+        await stage.clock.install({ time: 1e12 });
+        await stage.goto(`http://127.0.0.1:${server.address().port}/stage`);
+      }
+      return stage;
     },
     close: () => browser.close(),
   };
@@ -139,7 +177,7 @@ export function openSession() {
   const session = {};
   before(async () => {
     session.server = await startServer();
-    session.browser = await startBrowser();
+    session.browser = await startBrowser(session.server);
   });
   after(async () => {
     await session.browser.close();
@@ -148,32 +186,42 @@ export function openSession() {
   return session;
 }
 
+// The smallest screen area holding the points.
+export function around(...points) {
+  const xs = points.map(([x]) => Math.round(x)), ys = points.map(([, y]) => Math.round(y));
+  const x = Math.min(...xs), y = Math.min(...ys);
+  return { x, y, width: Math.max(...xs) - x + 1, height: Math.max(...ys) - y + 1 };
+}
+
 export class Viewer {
-  constructor(page, width, height) {
+  constructor(page, width, height, frozen) {
     this.page = page;
     this.width = width;
     this.height = height;
+    this.frozen = frozen;
   }
 
-  // Opens the movie in a player of the movie's size, or of `player` size.
-  // With `frozen` the page's clock is ours and moves only by advance(), so
-  // that timings are exact however busy the machine is.
-  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }, frozen = false) {
-    const page = await browser.newPage();
+  // Shows the movie in a player of the movie's size, or of `player` size.
+  // The page's clock is frozen unless `frozen` is false: it then moves only
+  // by advance(), so that timings are exact however busy the machine is.
+  static async open(browser, server, movie, width = 640, height = 480, player = { width, height }, frozen = true) {
+    const page = await browser.stage();
     if (frozen) {
-      await page.clock.install({ time: 1e12 });
-      await page.clock.pauseAt(1e12 + 1000);
+      const now = await page.evaluate(() => Date.now());
+      await page.clock.pauseAt(now + 1000);
     }
-    const port = server.address().port;
-    const q = new URLSearchParams({ movie, w: player.width, h: player.height });
-    await page.goto(`http://127.0.0.1:${port}/page?${q}`);
-    return new Viewer(page, player.width, player.height);
+    await page.evaluate(([m, w, h]) => window.show(m, w, h), [movie, player.width, player.height]);
+    // Fetching the movie takes real time, whatever the clock says.
+    for (let t = Date.now(); ; await sleep(20)) {
+      if (await page.evaluate(() => window.player.readyState === 2)) break;
+      if (Date.now() - t > 30000) throw new Error(`${movie} did not load`);
+    }
+    return new Viewer(page, player.width, player.height, frozen);
   }
 
-  // Moves the frozen clock on, then gives the browser a moment to show the frame.
+  // Moves the frozen clock on; the next screenshot shows the frame drawn.
   async advance(ms) {
     await this.page.clock.runFor(ms);
-    await sleep(60);
   }
 
   // Advances the frozen clock in steps until check(sampler) holds; returns
@@ -187,34 +235,38 @@ export class Viewer {
   }
 
   async close() {
-    await this.page.context().close();
+    await this.page.evaluate(() => window.hide());
+    if (this.frozen) await this.page.clock.resume();
   }
 
-  // One screenshot of the stage (or of a part of it, which is quicker) as
-  // an RGB sampler in stage coordinates.
+  // One screenshot of the stage, or of the part of it that is checked, as an
+  // RGB sampler in stage coordinates.
   async shot(area = { x: 0, y: 0, width: this.width, height: this.height }) {
     const png = PNG.sync.read(await this.page.screenshot({ clip: area }));
     return {
       at(x, y) {
-        const i = ((Math.round(y) - area.y) * png.width + (Math.round(x) - area.x)) * 4;
+        const [px, py] = [Math.round(x) - area.x, Math.round(y) - area.y];
+        if (px < 0 || py < 0 || px >= png.width || py >= png.height) throw new Error(`${x},${y} is outside the shot`);
+        const i = (py * png.width + px) * 4;
         return [png.data[i], png.data[i + 1], png.data[i + 2]];
       },
     };
   }
 
-  async pixel(x, y) {
-    return (await this.shot()).at(x, y);
-  }
-
-  // Polls until check(sampler) holds; returns the sampler, or throws with `what`.
+  // Until check(sampler) holds: the frozen clock moves on in steps of 100 ms
+  // up to timeoutMs, a running one is polled for timeoutMs. Returns the
+  // sampler, or throws with `what`.
   async until(what, check, timeoutMs = 8000, area = undefined) {
+    if (this.frozen) {
+      let last;
+      await this.stepUntil(what, (s) => check((last = s)), timeoutMs, 100, area);
+      return last;
+    }
     const end = Date.now() + timeoutMs;
-    let last;
     for (;;) {
-      last = await this.shot(area);
+      const last = await this.shot(area);
       if (check(last)) return last;
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      if (!area) await sleep(50);
     }
   }
 
@@ -227,13 +279,15 @@ export class Viewer {
     return items;
   }
 
-  // Lets a few frames (15 per second) pass.
-  async settle(ms = 250) {
-    await sleep(ms);
+  // Lets a few frames (15 per second) pass: two on the frozen clock, where
+  // nothing else can delay them.
+  async settle(ms = this.frozen ? 140 : 250) {
+    if (this.frozen) await this.advance(ms);
+    else await sleep(ms);
   }
 
-  // Ruffle takes the first mouse click in a page for itself; this spends it
-  // on the slide area and returns to the first slide.
+  // Clicks once into the slide area, as a viewer does before using keys, and
+  // returns to the first slide.
   async prime() {
     await this.focus();
     await this.click(this.width / 2, this.height / 2);

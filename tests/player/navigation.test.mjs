@@ -2,7 +2,7 @@
 // the panel hidden, mouse clicks.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openSession, Viewer, makeMovie, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, makeMovie, close, brightness, around } from "./harness.mjs";
 import { panelSpot } from "./panel.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
@@ -13,7 +13,7 @@ const session = openSession();
 const CENTRE = [320, 200];
 
 async function expectSlide(v, colour, why) {
-  await v.until(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour));
+  await v.until(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour), 8000, around(CENTRE));
 }
 
 test("the first slide shows after loading and the curtain is gone", async () => {
@@ -70,7 +70,7 @@ test("the panel sits at the bottom right; NEXT and PREV step and show their disa
   const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
   const looks = async (prev, next) => {
     await v.until(`PREV ${prev ? "live" : "disabled"}, NEXT ${next ? "live" : "disabled"}`,
-      (s) => live(s, "prev") === prev && live(s, "next") === next);
+      (s) => live(s, "prev") === prev && live(s, "next") === next, 8000, around(panelSpot("prev"), panelSpot("next")));
   };
   await looks(false, true);
   await v.click(...panelSpot("next"));
@@ -92,7 +92,8 @@ test("a one-slide movie shows NEXT and PREV disabled", async () => {
   const v = await Viewer.open(session.browser, session.server, makeMovie([BLUE], { ShowNav: 0, Fade: 0 }));
   await expectSlide(v, BLUE, "start");
   const live = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
-  await v.until("both disabled, AUTOPLAY live", (s) => !live(s, "prev") && !live(s, "next") && live(s, "auto"));
+  await v.until("both disabled, AUTOPLAY live", (s) => !live(s, "prev") && !live(s, "next") && live(s, "auto"), 8000,
+    around(panelSpot("prev"), panelSpot("next"), panelSpot("auto")));
   await v.close();
 });
 
@@ -101,12 +102,13 @@ test("AUTOPLAY and PAUSE toggle, and autoplay keeps NEXT and PREV disabled", asy
   await expectSlide(v, RED, "start");
   await v.prime();
   const dark = (s, name) => brightness(s.at(...panelSpot(name))) < 115;
+  const knobs = around(panelSpot("prev"), panelSpot("next"), panelSpot("auto"));
   // The AUTOPLAY knob carries a play triangle; PAUSE has two bars with a gap in the middle.
-  await v.until("AUTOPLAY", (s) => dark(s, "auto") && dark(s, "next"));
+  await v.until("AUTOPLAY", (s) => dark(s, "auto") && dark(s, "next"), 8000, knobs);
   await v.click(...panelSpot("auto"));
-  await v.until("PAUSE with NEXT disabled", (s) => !dark(s, "auto") && !dark(s, "next") && !dark(s, "prev"));
+  await v.until("PAUSE with NEXT disabled", (s) => !dark(s, "auto") && !dark(s, "next") && !dark(s, "prev"), 8000, knobs);
   await v.click(...panelSpot("auto"));
-  await v.until("AUTOPLAY again with NEXT live", (s) => dark(s, "auto") && dark(s, "next"));
+  await v.until("AUTOPLAY again with NEXT live", (s) => dark(s, "auto") && dark(s, "next"), 8000, knobs);
   await v.close();
 });
 
@@ -125,10 +127,12 @@ test("the drag bar moves the panel, kept inside the frame", async () => {
     await v.page.mouse.move(2, 2);
   };
   await drag([452, 418], [-200, -200]);
-  await v.until("panel moved up and left", (s) => panelAt(s, 418, 258) && close(s.at(618, 458), RED));
+  await v.until("panel moved up and left", (s) => panelAt(s, 418, 258) && close(s.at(618, 458), RED), 8000,
+    around([418, 258], [618, 458]));
   // Beyond the top left corner: the panel stops at (0, 0).
   await drag([252, 218], [-247, -215]);
-  await v.until("panel at the corner", (s) => panelAt(s, 226, 46) && close(s.at(236, 56), RED));
+  await v.until("panel at the corner", (s) => panelAt(s, 226, 46) && close(s.at(236, 56), RED), 8000,
+    around([226, 46], [236, 56]));
   await v.close();
 });
 

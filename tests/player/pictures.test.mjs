@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { openSession, Viewer, movieFolder, close, brightness } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, brightness, around } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
 const slidewell = path.join(binaryDir, "cli", "slidewell");
@@ -48,8 +48,9 @@ test("pictures play in order, fitted and letter-boxed", async () => {
     helpPage, square, wide], { env, stdio: "ignore" });
 
   const v = await Viewer.open(session.browser, session.server, path.basename(movie));
-  // The help page: a light page with dark text on it.
-  await v.until("help page", (s) => brightness(s.at(20, 240)) > 200);
+  // The help page: a light page with the blue "next" area of its drawing.
+  await v.until("help page", (s) => brightness(s.at(20, 240)) > 200 && close(s.at(320, 153), 0x5b8dd6, 40), 8000,
+    around([20, 153], [320, 240]));
   await v.focus();
 
   // 240 x 240 into 640 x 480: a 480 x 480 square between 80-pixel bands.
