@@ -92,6 +92,19 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
             if (!next(v))
                 return std::nullopt;
             a.output = v;
+        } else if (arg == "--shard") {
+            std::string v;
+            if (!next(v))
+                return std::nullopt;
+            const auto slash = v.find('/');
+            std::int32_t k = -1;
+            std::int32_t n = 0;
+            if (slash == std::string::npos || !ParseInt(v.substr(0, slash), k) || !ParseInt(v.substr(slash + 1), n) ||
+                n < 1 || k < 0 || k >= n) {
+                error = "--shard needs K/N with 0 <= K < N, not '" + v + "'";
+                return std::nullopt;
+            }
+            a.shard = std::make_pair(k, n);
         } else if (arg == "--set") {
             std::string v;
             if (!next(v))
@@ -138,6 +151,14 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     return a;
 }
 
+std::vector<std::string> ShardOf(const std::vector<std::string>& inputs, int k, int n)
+{
+    std::vector<std::string> part;
+    for (std::size_t i = static_cast<std::size_t>(k); i < inputs.size(); i += static_cast<std::size_t>(n))
+        part.push_back(inputs[i]);
+    return part;
+}
+
 std::string StoredOptionsText()
 {
     std::string text;
@@ -180,7 +201,10 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                options +
                "  --split           one movie per slide\n"
                "  --notes           speaker notes as extra slides\n"
-               "  --no-html         no HTML page\n" +
+               "  --no-html         no HTML page\n"
+               "  --shard K/N       convert only part K (from 0) of N disjoint parts of the list,\n"
+               "                    every N-th presentation from the K-th, so that N machines\n"
+               "                    given the same list cover it exactly once\n" +
                stored +
                "\nCtrl-C cancels the presentation in hand; twice ends the program.\n"
                "Exit status: 0 when every presentation converted, 1 when any failed or was\n"

@@ -178,6 +178,16 @@ int RunCommand(const Arguments& args)
         return ShowSettings(store);
     if (args.command == "pictures")
         return MakeMovieFromPictures(args, store);
+    if (args.command == "convert" && args.shard) {
+        Arguments part = args;
+        part.inputs = ShardOf(args.inputs, args.shard->first, args.shard->second);
+        if (part.inputs.empty()) {
+            std::fprintf(stderr, "slidewell: part %d of %d of %zu presentation(s) is empty; nothing to convert\n",
+                         args.shard->first, args.shard->second, args.inputs.size());
+            return 0;
+        }
+        return ConvertPresentations(part, store);
+    }
     if (args.command == "convert")
         return ConvertPresentations(args, store);
     std::fprintf(stderr, "slidewell: unknown command '%s'\n", args.command.c_str());

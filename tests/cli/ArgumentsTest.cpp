@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace slidewell::cli;
 using Overrides = std::vector<std::pair<std::string, std::int32_t>>;
 
@@ -52,12 +54,39 @@ TEST(ParseArguments, Refused)
         {"convert", "-o"},
         {"convert", "--quality"},
         {"convert", "--frobnicate"},
+        {"convert", "--shard", "2/2"},
+        {"convert", "--shard", "0/0"},
+        {"convert", "--shard", "-1/3"},
+        {"convert", "--shard", "1"},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(ParseArguments(args, error)) << (args.empty() ? "" : args.back());
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ShardOf, PartsAreDisjointAndCoverTheList)
+{
+    for (std::size_t size : {0u, 1u, 5u, 12u}) {
+        std::vector<std::string> list;
+        for (std::size_t i = 0; i < size; ++i)
+            list.push_back("deck" + std::to_string(i) + ".ppt");
+        for (int n = 1; n <= 4; ++n) {
+            std::multiset<std::string> seen;
+            for (int k = 0; k < n; ++k) {
+                const auto part = ShardOf(list, k, n);
+                EXPECT_EQ(part, ShardOf(list, k, n)) << "stable";
+                EXPECT_LE(part.size(), (size + n - 1) / n) << "balanced";
+                seen.insert(part.begin(), part.end());
+            }
+            EXPECT_EQ(seen, std::multiset<std::string>(list.begin(), list.end())) << size << " in " << n;
+        }
+    }
+    std::string error;
+    auto a = ParseArguments({"convert", "--shard", "1/3", "a.ppt"}, error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(a->shard, std::make_pair(1, 3));
 }
 
 TEST(UsageText, ExplainsEveryStoredOptionWithItsValues)

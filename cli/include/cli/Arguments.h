@@ -14,7 +14,13 @@ struct Arguments {
     std::optional<std::string> output; // -o
     std::vector<std::pair<std::string, std::int32_t>> overrides; // in the order given
     std::vector<std::string> inputs;
+    // --shard K/N: only the K-th (from 0) of N parts of the inputs.
+    std::optional<std::pair<int, int>> shard;
 };
+
+// The K-th of N disjoint parts of a list, which together cover it: every N-th
+// entry from entry K, so the parts depend only on the list and stay balanced.
+std::vector<std::string> ShardOf(const std::vector<std::string>& inputs, int k, int n);
 
 // Parses argv (after the program name). On a usage error returns nothing and
 // sets error to a one-line explanation.
