@@ -48,7 +48,7 @@ std::string StoredOptions()
 }
 
 const char* kFiles = ".SH FILES\n"
-                     ".TP\n.I ~/.config/Norvane/Slidewell.conf\n"
+                     ".TP\n.I ~/.config/Norvane/Slidewell.ini\n"
                      "The stored options and the output folder, shared by both programs.\n";
 
 } // namespace

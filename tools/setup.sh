@@ -18,6 +18,7 @@ PACKAGES="
   fp-utils
   clang libclang-rt-14-dev
   imagemagick ffmpeg
+  python3 python3-yaml
   curl ca-certificates
 "
 
