@@ -12,6 +12,7 @@ PACKAGES="
   libgtest-dev libgmock-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libcairo2-dev fonts-dejavu-core fonts-liberation2 fontconfig
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
   qt6-base-dev qt6-base-dev-tools
   libreoffice-impress libreoffice-dev libpng-dev
   chromium xvfb xauth
