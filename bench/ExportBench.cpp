@@ -1,12 +1,13 @@
 // Exports one deck through LibreOffice as a conversion would (pictures of
 // the frame size, titles and timings) and prints the time it took.
 //
-//   export_bench [--startup] DECK.ppt [WIDTH HEIGHT]
+//   export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]
 //   export_bench --starts N
 //
 // --startup first times an engine start and quit alone, so that the time per
 // slide beyond them can be told. --starts times N engine starts (until the
-// engine answers) and quits alone and prints their medians.
+// engine answers) and quits alone and prints their medians. --keep copies
+// the slide pictures into FOLDER.
 
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,14 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
+    std::string keep;
+    if (argc > 2 && std::string(argv[1]) == "--keep") {
+        keep = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: export_bench [--startup] DECK.ppt [WIDTH HEIGHT]\n");
+        std::fprintf(stderr, "usage: export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]\n");
         return 2;
     }
     slidewell::ConversionSettings settings;
@@ -127,6 +135,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ok && !keep.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(keep, ec);
+        for (const auto& entry : std::filesystem::directory_iterator(work, ec))
+            std::filesystem::copy_file(entry.path(), keep + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    }
     slidewell::DeleteTree(work);
     if (!ok)
         return 1;

@@ -220,6 +220,20 @@ bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorMan
     return true;
 }
 
+// Whether any pixel of a 24-bit picture has colour, not only grey.
+bool HasColour(const RasterImage& image)
+{
+    const std::uint8_t* const bits = image.Bits();
+    for (std::int32_t y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* p = bits + std::size_t(y) * image.rowStride;
+        for (std::int32_t x = 0; x < image.Width(); ++x, p += 3) {
+            if (p[0] != p[1] || p[1] != p[2])
+                return true;
+        }
+    }
+    return false;
+}
+
 bool EncodeWithLibrary(JpegImage& image, jpeg_compress_struct& cinfo, ErrorManager& err, JpegStreamBridge& bridge)
 {
     if (setjmp(err.jump)) {
@@ -240,6 +254,11 @@ bool EncodeWithLibrary(JpegImage& image, jpeg_compress_struct& cinfo, ErrorManag
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, image.jpegQuality, TRUE);
+    // Halved chroma smears coloured text and thin coloured lines at any
+    // quality; at the higher ones every chroma sample is kept (still baseline).
+    // A picture without colour has no chroma to keep.
+    if (!grey && image.jpegQuality >= kFullChromaQuality && HasColour(image))
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     cinfo.density_unit = 1;
     cinfo.X_density = static_cast<UINT16>(image.dpiX);
     cinfo.Y_density = static_cast<UINT16>(image.dpiY);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace slidewell {
 namespace {
@@ -121,6 +122,40 @@ TEST(JpegRoundTrip, GreyRampIsOneComponentBothWays)
     EXPECT_EQ(back.Depth(), 8);
     EXPECT_TRUE(back.HasGreyPalette());
     EXPECT_NEAR(back.ReadIndex(10, 4), 160, 4);
+}
+
+TEST(JpegWriter, ColourKeepsEveryChromaSampleFromQuality85)
+{
+    struct Case {
+        int quality;
+        bool colour;
+        int lumaSampling; // horizontal and vertical factor of the first component
+    };
+    std::map<int, int> colourError;
+    const Case cases[] = {{84, true, 0x22}, {85, true, 0x11}, {90, true, 0x11}, {100, true, 0x11},
+                 {50, true, 0x22}, {90, false, 0x22}, {100, false, 0x22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quality) + (c.colour ? " colour" : " grey"));
+        RasterImage image;
+        image.Allocate(32, 16, 24, ImageFormat::Unknown);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.WritePixel(x, y, c.colour && x == 31 && y == 0 ? Bgr(200, 200, 40) : Bgr(x * 8, x * 8, x * 8));
+        image.jpegQuality = static_cast<std::uint8_t>(c.quality);
+        const auto jpeg = Encode(image);
+        const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(kStartOfFrame), std::end(kStartOfFrame));
+        ASSERT_NE(sof, jpeg.end()) << "baseline";
+        ASSERT_EQ(sof[9], 3) << "three components";
+        EXPECT_EQ(sof[11], c.lumaSampling);
+        EXPECT_EQ(sof[14], 0x11);
+        EXPECT_EQ(sof[17], 0x11);
+        RasterImage back;
+        ASSERT_TRUE(test::Decode(back, jpeg, ImageFormat::Jpeg));
+        if (c.colour)
+            colourError[c.quality] = MaxDifference(image, back);
+    }
+    // The one yellow pixel on grey: halved chroma smears it away.
+    EXPECT_LT(colourError[85] * 2, colourError[84]);
 }
 
 TEST(JpegWriter, RefusesColourPalettes)
@@ -287,6 +322,10 @@ TEST(JpegReader, TruncatedFileDecodesAndBrokenOnesFail)
     EXPECT_TRUE(test::Decode(cut, std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() * 3 / 4), ImageFormat::Jpeg))
         << cut.lastError;
     EXPECT_EQ(cut.Width(), 300);
+    EXPECT_TRUE(cut.truncated);
+    RasterImage full;
+    ASSERT_TRUE(test::Decode(full, whole, ImageFormat::Jpeg));
+    EXPECT_FALSE(full.truncated);
     auto base = GradientJpeg();
 
     RasterImage empty;

@@ -8,6 +8,10 @@
 
 namespace slidewell {
 
+// From this quality on, a picture with colour keeps every chroma sample
+// (4:4:4); below it, and for grey pictures, chroma is halved both ways (4:2:0).
+inline constexpr int kFullChromaQuality = 85;
+
 // What the marker pre-pass found.
 struct JpegMarkerInfo {
     bool exifFound = false;
