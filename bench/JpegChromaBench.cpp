@@ -124,7 +124,10 @@ void Add(Totals& t, const Picture& p, const std::vector<std::uint8_t>& jpeg)
     t.pixels += double(p.rgb.size() / 3);
 }
 
-double Psnr(double sse, double n) { return sse > 0 ? 10 * std::log10(255.0 * 255.0 * n / sse) : 99; }
+double Psnr(double sse, double n)
+{
+    return sse > 0 ? 10 * std::log10(255.0 * 255.0 * n / sse) : 99;
+}
 
 int Percentile(const Totals& t, double fraction)
 {

@@ -26,10 +26,22 @@ namespace {
 // The movie's background colour as a GDI value (red in the low byte).
 constexpr std::uint32_t kBandGdi = 0x00FF8000; // red 0, green 128, blue 255
 
-int Red(std::uint32_t p) { return int(p >> 16 & 0xFF); }
-int Green(std::uint32_t p) { return int(p >> 8 & 0xFF); }
-int Blue(std::uint32_t p) { return int(p & 0xFF); }
-int Light(std::uint32_t p) { return (Red(p) + Green(p) + Blue(p)) / 3; }
+int Red(std::uint32_t p)
+{
+    return int(p >> 16 & 0xFF);
+}
+int Green(std::uint32_t p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int Blue(std::uint32_t p)
+{
+    return int(p & 0xFF);
+}
+int Light(std::uint32_t p)
+{
+    return (Red(p) + Green(p) + Blue(p)) / 3;
+}
 
 // Near the slide's edge the JPEG blurs the band a little.
 bool IsBand(std::uint32_t p, int tolerance = 12)
@@ -120,8 +132,8 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                 const int left = (frame.width - iw) / 2, top = (frame.height - ih) / 2;
                 const int cx = frame.width / 2, cy = frame.height / 2;
                 // The slide's white corners lie exactly inside the bands.
-                for (auto [x, y] : {std::pair{left, top}, {left + iw - 1, top}, {left, top + ih - 1},
-                                    {left + iw - 1, top + ih - 1}})
+                for (auto [x, y] :
+                     {std::pair{left, top}, {left + iw - 1, top}, {left, top + ih - 1}, {left + iw - 1, top + ih - 1}})
                     EXPECT_GT(Light(out.ReadPixel(x, y)), 200) << x << "," << y;
                 if (left > 0) {
                     EXPECT_TRUE(IsBand(out.ReadPixel(left / 2, cy)));
