@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include "convert/InputFormats.h"
 #include "settings/ConversionSettings.h"
 
 #include <cerrno>
@@ -195,8 +196,9 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                options + stored + "\nExit status: 0 when the movie was written, 1 when not, 2 for a usage error.\n";
     if (command == "convert")
         return "usage: slidewell convert [options] [-o DIR] PRESENTATION...\n"
-               "Converts presentations (.ppt, .pps) into movies, HTML pages and an autorun\n"
-               "file in DIR (default: the stored output folder, created if missing).\n"
+               "Converts presentations into movies, HTML pages and an autorun file in DIR\n"
+               "(default: the stored output folder, created if missing). Formats:\n"
+               "  " + PresentationExtensionList() + "\n"
                "The list is processed from its last entry to its first.\n\n" +
                options +
                "  --split           one movie per slide\n"
