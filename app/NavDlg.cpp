@@ -1,6 +1,7 @@
 #include "app/NavDlg.h"
 
 #include "app/SpinControl.h"
+#include "settings/ConversionSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,7 +65,8 @@ void CNavDlg::ApplyEnableRules()
 
 void CNavDlg::ReadStore()
 {
-    spin_->SetRange(0, 9999);
+    const IntOption& delay = *FindIntOption("Delay");
+    spin_->SetRange(delay.minValue, delay.maxValue);
     Fade = ReadInt("Fade");
     UsePptTime = ReadInt("UsePptTime");
     ShowNav = ReadInt("ShowNav");
@@ -73,8 +75,8 @@ void CNavDlg::ReadStore()
     AutoStart = ReadInt("AutoStart");
     Loop = ReadInt("Loop");
     // A negative value is shown as it is and refused on leaving the page.
-    if (Delay > 9999)
-        Delay = 3;
+    if (Delay > delay.maxValue)
+        Delay = delay.defaultValue;
 }
 
 bool CNavDlg::DoDataExchange(bool saveAndValidate)
@@ -92,7 +94,8 @@ bool CNavDlg::DoDataExchange(bool saveAndValidate)
     ShowNav = GetRadio(showNav_);
     InsHelp = GetCheck(insHelp_);
     UsePptTime = GetRadio(usePptTime_);
-    if (!GetUnsigned(delay_, 0, 9999, Delay))
+    const IntOption& delay = *FindIntOption("Delay");
+    if (!GetUnsigned(delay_, static_cast<unsigned>(delay.minValue), static_cast<unsigned>(delay.maxValue), Delay))
         return false;
     Fade = GetCheck(fade_);
     AutoStart = GetCheck(autoStart_);

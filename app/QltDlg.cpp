@@ -26,7 +26,7 @@ CQltDlg::CQltDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     quality_ = new QSlider(Qt::Horizontal, this);
     quality_->setObjectName(QStringLiteral("1027"));
     quality_->setGeometry(DialogUnits(font()).Map(40, 98, 220, 21));
-    quality_->setRange(0, 100);
+    quality_->setRange(FindIntOption("JpgQlt")->minValue, FindIntOption("JpgQlt")->maxValue);
     quality_->setTickPosition(QSlider::TicksBelow);
     AddLabel(QStringLiteral("High"), 263, 100, 20, 10);
     percent_ = AddLabel(QString(), 141, 125, 20, 10, 1048);
