@@ -156,8 +156,15 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     TerminalBatchUi ui;
     engine::LibreOfficeFactory engine;
     const BatchOutcome outcome = OnConvert(args.inputs, outputFolder, store, ui, engine);
-    std::fprintf(stderr, "%d of %zu presentation(s) converted into %s\n", outcome.converted, args.inputs.size(),
-                 outputFolder.c_str());
+    std::string summary;
+    if (!outcome.notConvertedFiles.empty()) {
+        summary = "Not converted:\n";
+        for (const std::string& file : outcome.notConvertedFiles)
+            summary += "  " + file + "\n";
+    }
+    summary += FormatText("%d of %zu presentation(s) converted into %s\n", outcome.converted, args.inputs.size(),
+                          outputFolder.c_str());
+    std::fputs(summary.c_str(), stderr);
     return outcome.converted == static_cast<int>(args.inputs.size()) ? 0 : 1;
 }
 

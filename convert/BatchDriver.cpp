@@ -70,6 +70,40 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
     return !progress.IsCancelled() && allMoviesWritten;
 }
 
+namespace {
+
+// One list entry: its checks, then the presentation through ConvertFile
+// with a progress window of its own. An error escaping the conversion,
+// above all the engine's, ends only this presentation.
+bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
+                  engine::ApplicationFactory& engine, std::string& pictureExt, OutputClaims& claims)
+{
+    MessageSink& messages = ui.Messages();
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        messages.ShowMessage(FormatText("Source file %s was not found, will be skipped!", path.c_str()));
+        return false;
+    }
+    std::optional<std::string> problem = SourceFileProblem(path);
+    if (!problem)
+        problem = OutputInTheWay(path, settings);
+    if (problem)
+        messages.ShowMessage(*problem);
+    if (problem || refused)
+        return false;
+    std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
+    progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
+    try {
+        return ConvertFile(path, settings, *progress, engine, pictureExt, messages, &claims);
+    } catch (const std::exception& error) {
+        progress.reset();
+        messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
+        return false;
+    }
+}
+
+} // namespace
+
 BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
                        const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine)
 {
@@ -83,6 +117,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
         // Outputs would land in the file-system root.
         messages.ShowMessage("No output folder is set, please choose one.");
         outcome.notConverted = static_cast<int>(fileList.size());
+        outcome.notConvertedFiles.assign(fileList.rbegin(), fileList.rend());
         return outcome;
     }
     ConversionSettings settings;
@@ -98,6 +133,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
         messages.ShowMessage(
             FormatText("The output folder %s cannot be written (%s)!", settings.OutputDir.c_str(), problem->c_str()));
         outcome.notConverted = static_cast<int>(fileList.size());
+        outcome.notConvertedFiles.assign(fileList.rbegin(), fileList.rend());
         return outcome;
     }
     std::string pictureExt = "bmp";
@@ -115,35 +151,12 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
     }
 
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
-        const std::string& path = *entry;
-        if (!std::filesystem::exists(path, ignored)) {
-            messages.ShowMessage(FormatText("Source file %s was not found, will be skipped!", path.c_str()));
+        const bool refused = refusals[static_cast<std::size_t>(entry - fileList.rbegin())].has_value();
+        if (ConvertEntry(*entry, refused, settings, ui, engine, pictureExt, claims)) {
+            ++outcome.converted;
+        } else {
             ++outcome.notConverted;
-            continue;
-        }
-        std::optional<std::string> problem = SourceFileProblem(path);
-        if (!problem)
-            problem = OutputInTheWay(path, settings);
-        if (problem)
-            messages.ShowMessage(*problem);
-        if (problem || refusals[static_cast<std::size_t>(entry - fileList.rbegin())]) {
-            ++outcome.notConverted;
-            continue;
-        }
-        std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
-        progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
-        try {
-            if (ConvertFile(path, settings, *progress, engine, pictureExt, messages, &claims))
-                ++outcome.converted;
-            else
-                ++outcome.notConverted;
-        } catch (const std::exception& error) {
-            // An engine error ends the whole command with the engine's own words.
-            progress.reset();
-            messages.ShowMessage(error.what());
-            outcome.stopped = true;
-            outcome.notConverted += static_cast<int>(fileList.rend() - entry);
-            return outcome;
+            outcome.notConvertedFiles.push_back(*entry);
         }
     }
     if (settings.OpenDest != 0)

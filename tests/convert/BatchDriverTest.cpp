@@ -147,6 +147,7 @@ TEST_F(BatchDriverTest, ListRunsBottomToTopAndSkipsMissingEntries)
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"Source file " + missing + " was not found, will be skipped!"});
     EXPECT_EQ(o.converted, 2);
     EXPECT_EQ(o.notConverted, 1);
+    EXPECT_EQ(o.notConvertedFiles, std::vector<std::string>{missing});
     EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "C.swf", "C.htm"}));
 }
 
@@ -162,18 +163,23 @@ TEST_F(BatchDriverTest, CancelEndsOnlyThePresentationInHand)
     EXPECT_EQ(ui.opened.size(), 1u);
 }
 
-TEST_F(BatchDriverTest, EngineErrorStopsTheWholeBatch)
+// A presentation the engine fails on is reported with its name; the batch
+// goes on with the next one.
+TEST_F(BatchDriverTest, EngineErrorEndsOnlyThatPresentation)
 {
     store.values["OpenDest"] = "1";
     engine.failOn = "Presentations.Open";
     engine.failOnCall = 2;
-    const BatchOutcome o = Convert({Source("A.ppt"), Source("B.ppt"), Source("C.ppt")});
-    EXPECT_TRUE(o.stopped);
-    EXPECT_EQ(o.converted, 1);
-    EXPECT_EQ(o.notConverted, 2);
-    EXPECT_EQ(Outputs(), (std::set<std::string>{"C.swf", "C.htm"}));
-    EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"Scripted failure in Presentations.Open."});
-    EXPECT_TRUE(ui.opened.empty());
+    const std::string b = Source("B.ppt");
+    const BatchOutcome o = Convert({Source("A.ppt"), b, Source("C.ppt")});
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"C.ppt", "B.ppt", "A.ppt"}));
+    EXPECT_EQ(o.converted, 2);
+    EXPECT_EQ(o.notConverted, 1);
+    EXPECT_EQ(o.notConvertedFiles, std::vector<std::string>{b});
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "C.swf", "C.htm"}));
+    EXPECT_EQ(ui.messages.shown,
+              std::vector<std::string>{b + " could not be converted:\nScripted failure in Presentations.Open."});
+    EXPECT_EQ(ui.opened, std::vector<std::string>{out()});
     EXPECT_EQ(engine.liveObjects, 0);
 }
 

@@ -114,7 +114,7 @@ test("one movie with page and autorun at another frame size", () => {
   assert.equal(fs.readFileSync(path.join(out, "autorun.inf"), "latin1"), '[autorun]\r\nShellExecute="deck.htm"');
 });
 
-test("a list runs bottom to top, skips a missing entry and stops at an engine error", () => {
+test("a list runs bottom to top, skips a missing entry and goes on past a file the engine cannot open", () => {
   const dir = folder();
   const out = path.join(dir, "out");
   const copies = ["one", "two", "three"].map((n) => {
@@ -123,21 +123,16 @@ test("a list runs bottom to top, skips a missing entry and stops at an engine er
     return p;
   });
   const missing = path.join(dir, "gone.ppt");
-  let r = convert(dir, ["--set", "GenHTML=0", "-o", out, copies[0], missing, copies[1], copies[2]]);
-  assert.equal(r.status, 1, "a missing entry makes the run fail");
-  assert.match(r.stderr, new RegExp(`Source file ${missing} was not found, will be skipped!`));
-  assert.deepEqual(list(out), ["one.swf", "three.swf", "two.swf"]);
-  const loaded = [...r.stderr.matchAll(/Loading File: (\S+)/g)].map((m) => path.basename(m[1]));
-  assert.deepEqual(loaded, ["three.ppt", "two.ppt", "one.ppt"]);
-
-  // A file the engine cannot open ends the whole batch with its description.
   const broken = path.join(dir, "broken.ppt");
   fs.writeFileSync(broken, Buffer.alloc(4096, 0x5a));
-  const out2 = path.join(dir, "out2");
-  r = convert(dir, ["--set", "GenHTML=0", "-o", out2, copies[0], broken]);
-  assert.equal(r.status, 1);
-  assert.match(r.stderr, /LibreOffice could not open/);
-  assert.deepEqual(list(out2), [], "nothing after the engine error");
+  const r = convert(dir, ["--set", "GenHTML=0", "-o", out, copies[0], missing, copies[1], broken, copies[2]]);
+  assert.equal(r.status, 1, "a missing or broken entry makes the run fail");
+  assert.match(r.stderr, new RegExp(`Source file ${missing} was not found, will be skipped!`));
+  assert.match(r.stderr, new RegExp(`${broken} could not be converted:\nLibreOffice could not open`));
+  assert.deepEqual(list(out), ["one.swf", "three.swf", "two.swf"]);
+  const loaded = [...r.stderr.matchAll(/Loading File: (\S+)/g)].map((m) => path.basename(m[1]));
+  assert.deepEqual(loaded, ["three.ppt", "broken.ppt", "two.ppt", "one.ppt"]);
+  assert.match(r.stderr, new RegExp(`Not converted:\n  ${broken}\n  ${missing}\n3 of 5 presentation\\(s\\) converted`));
 });
 
 test("Ctrl-C ends the presentation in hand and the next one converts", async () => {

@@ -19,15 +19,16 @@ class ApplicationFactory;
 
 struct BatchOutcome {
     int converted = 0;
-    // Missing, failed, cancelled, or never reached after an engine error.
+    // Missing, failed or cancelled.
     int notConverted = 0;
-    // An engine error ended the whole batch.
-    bool stopped = false;
+    // Those presentations, in the order they were tried.
+    std::vector<std::string> notConvertedFiles;
 };
 
 // The Convert command: settings from the store, every list entry through
 // the pipeline with a progress window of its own, then the output folder
-// opened when OpenDest is set.
+// opened when OpenDest is set. A presentation that fails, whatever the
+// reason, is reported with its name and the batch goes on.
 BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
                        const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine);
 
