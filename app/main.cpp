@@ -15,7 +15,10 @@ namespace {
 slidewell::ConvertFunction ConnectBatchDriver(slidewell::SettingsStore& store)
 {
     return [&store](const std::vector<std::string>& files, const std::string& outputFolder, slidewell::BatchUi& ui) {
-        slidewell::engine::LibreOfficeFactory engine;
+        // One engine for the whole batch.
+        slidewell::engine::LibreOfficeOptions options;
+        options.documentsPerEngine = slidewell::engine::kDocumentsPerSharedEngine;
+        slidewell::engine::LibreOfficeFactory engine(options);
         slidewell::OnConvert(files, outputFolder, store, ui, engine);
     };
 }

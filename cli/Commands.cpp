@@ -154,7 +154,10 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
 
     InstallInterruptHandler();
     TerminalBatchUi ui;
-    engine::LibreOfficeFactory engine;
+    // One engine for the whole batch.
+    engine::LibreOfficeOptions options;
+    options.documentsPerEngine = engine::kDocumentsPerSharedEngine;
+    engine::LibreOfficeFactory engine(options);
     const BatchOutcome outcome = OnConvert(args.inputs, outputFolder, store, ui, engine);
     std::string summary;
     if (!outcome.notConvertedFiles.empty()) {

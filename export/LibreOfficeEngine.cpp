@@ -38,6 +38,7 @@
 #include <cppuhelper/exc_hlp.hxx>
 #include <rtl/ustring.hxx>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
@@ -125,7 +126,9 @@ struct Session {
     // LibreOffice frees a shape's or cursor's wrapper on a thread of its own
     // once we drop our last reference, and that can race with the next call
     // that lays out text (seen as text measuring zero high). Every such
-    // object is held until the engine shuts down, when no call is running.
+    // object is held until the engine shuts down, when no call is running;
+    // an engine shared by several presentations is replaced after a bounded
+    // number of them, which bounds what is held.
     template <class I>
     const Reference<I>& Retain(const Reference<I>& ref)
     {
@@ -184,6 +187,39 @@ struct Session {
         return remote->getServiceManager()->createInstanceWithContext(OUString::createFromAscii(service), remote);
     }
 
+    // Ends one application's use of a shared engine: its documents closed.
+    // A document that will not close leaves the engine unfit for the next.
+    void Release()
+    {
+        for (auto& doc : documents) {
+            try {
+                if (!process->HasExited())
+                    Call([&] { doc->close(true); });
+            } catch (const EngineError&) {
+                unfit = true;
+            }
+        }
+        documents.clear();
+    }
+
+    // True when the engine is alive, fit and answers a call within limit.
+    bool Answers(std::chrono::milliseconds limit)
+    {
+        if (unfit || process->HasExited() || process->TimedOut())
+            return false;
+        process->Arm(limit);
+        try {
+            desktop->getCurrentComponent();
+            process->Disarm();
+            return true;
+        } catch (const css::uno::Exception&) {
+            process->Disarm();
+            return false;
+        }
+    }
+
+    bool unfit = false;
+
     // Ends the engine: documents closed, the desktop asked to terminate,
     // and after grace whatever is left is killed; the profile goes with it.
     void Shutdown(std::chrono::milliseconds grace)
@@ -215,6 +251,9 @@ struct Session {
 };
 
 using SessionPtr = std::shared_ptr<Session>;
+
+// How long a quitting engine may take to end by itself.
+constexpr std::chrono::seconds kQuitGrace{30};
 
 class FontImpl : public Font {
 public:
@@ -767,8 +806,16 @@ private:
 
 class ApplicationImpl : public Application {
 public:
-    explicit ApplicationImpl(SessionPtr s) : s_(std::move(s)) {}
-    ~ApplicationImpl() override { s_->Shutdown(std::chrono::seconds(10)); }
+    // shared: the engine serves later applications too; Quit and release
+    // only close this one's documents.
+    ApplicationImpl(SessionPtr s, bool shared) : s_(std::move(s)), shared_(shared) {}
+    ~ApplicationImpl() override
+    {
+        if (shared_)
+            s_->Release();
+        else
+            s_->Shutdown(std::chrono::seconds(10));
+    }
     std::unique_ptr<engine::Presentations> Presentations() override
     {
         return std::make_unique<PresentationsImpl>(s_);
@@ -790,33 +837,77 @@ public:
             return ToUtf8(version);
         });
     }
-    void Quit() override { s_->Shutdown(std::chrono::seconds(30)); }
+    void Quit() override
+    {
+        if (shared_)
+            s_->Release();
+        else
+            s_->Shutdown(kQuitGrace);
+    }
 
     pid_t ProcessId() const { return s_->process ? s_->process->ProcessId() : -1; }
     std::string ProfileFolder() const { return s_->process ? s_->process->ProfileFolder() : std::string(); }
 
 private:
     SessionPtr s_;
+    bool shared_;
 };
 
-} // namespace
-
-LibreOfficeFactory::LibreOfficeFactory(LibreOfficeOptions options) : options_(std::move(options)) {}
-
-std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t& failureCode)
+// Sets up our side of the bridge; false when the UNO runtime is missing.
+bool PrepareRuntime()
 {
     // The bridge writes to the engine's pipe; an engine that died must give
     // an error there, not end this program.
     struct sigaction current {};
     if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGPIPE, SIG_IGN);
-    Reference<css::uno::XComponentContext> local;
     try {
-        local = LocalContext();
+        LocalContext();
+        return true;
     } catch (const css::uno::Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+struct LibreOfficeFactory::Shared {
+    SessionPtr session;
+    int served = 0;
+};
+
+LibreOfficeFactory::LibreOfficeFactory(LibreOfficeOptions options)
+    : options_(std::move(options)), shared_(std::make_unique<Shared>())
+{
+    // Here, on the thread that makes the factory: the runtime's set-up
+    // changes the environment, which must not happen while workers run.
+    PrepareRuntime();
+}
+
+LibreOfficeFactory::~LibreOfficeFactory()
+{
+    if (shared_->session)
+        shared_->session->Shutdown(kQuitGrace);
+}
+
+std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t& failureCode)
+{
+    if (options_.documentsPerEngine > 0 && shared_->session) {
+        // A short probe: an engine that died or hangs between two
+        // presentations is replaced without costing the next one.
+        const auto probe = std::min<std::chrono::milliseconds>(options_.callLimit, std::chrono::seconds(30));
+        if (shared_->served < options_.documentsPerEngine && shared_->session->Answers(probe)) {
+            ++shared_->served;
+            return std::make_unique<ApplicationImpl>(shared_->session, true);
+        }
+        shared_->session->Shutdown(kQuitGrace);
+        shared_->session.reset();
+    }
+    if (!PrepareRuntime()) {
         failureCode = kRuntimeMissing;
         return nullptr;
     }
+    Reference<css::uno::XComponentContext> local = LocalContext();
     auto session = std::make_shared<Session>();
     session->process = EngineProcess::Start(options_.program, options_.callLimit, failureCode);
     if (!session->process)
@@ -858,7 +949,11 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
             pause = std::min(pause * 2, std::chrono::milliseconds(40));
         }
     }
-    return std::make_unique<ApplicationImpl>(session);
+    if (options_.documentsPerEngine > 0) {
+        shared_->session = session;
+        shared_->served = 1;
+    }
+    return std::make_unique<ApplicationImpl>(session, options_.documentsPerEngine > 0);
 }
 
 pid_t EngineProcessId(Application& application)

@@ -26,7 +26,8 @@ public:
     std::unique_ptr<engine::Application> CreateApplication(std::uint32_t& failureCode) override
     {
         auto app = real_.CreateApplication(failureCode);
-        if (app)
+        // A shared engine is counted once.
+        if (app && (pids.empty() || pids.back() != engine::EngineProcessId(*app)))
             pids.push_back(engine::EngineProcessId(*app));
         return app;
     }

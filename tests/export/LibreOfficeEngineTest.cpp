@@ -265,3 +265,69 @@ TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
     else
         ::unsetenv("XDG_CACHE_HOME");
 }
+
+// One engine serves one presentation after another. One that was killed or
+// hung is replaced and the next presentation opens; one that has served its
+// quota is replaced by a fresh one.
+TEST_F(LibreOfficeEngine, SharedEngineIsReplacedWhenKilledHungOrSpent)
+{
+    TrackingFactory shared(LibreOfficeOptions{"soffice", std::chrono::seconds(3), std::chrono::minutes(10), 3});
+    std::uint32_t code = 0;
+    const auto slidesOf = [](Application& app) {
+        return app.Presentations()->Open(FixtureDeck("twelve"), 1, 0, 0)->Slides()->Count();
+    };
+    const auto lease = [&] {
+        auto app = shared.CreateApplication(code);
+        EXPECT_TRUE(app) << std::hex << code;
+        return app;
+    };
+
+    auto app = lease();
+    ASSERT_TRUE(app);
+    const pid_t first = EngineProcessId(*app);
+    EXPECT_EQ(slidesOf(*app), 12);
+    app->Quit();
+    app = lease();
+    EXPECT_EQ(EngineProcessId(*app), first);
+    EXPECT_EQ(slidesOf(*app), 12);
+    for (pid_t engine : engine::GroupMembers(first))
+        ::kill(engine, SIGKILL);
+    EXPECT_THROW(slidesOf(*app), EngineError);
+    // Released without Quit, as after an engine error.
+    app.reset();
+
+    app = lease();
+    ASSERT_TRUE(app);
+    const pid_t second = EngineProcessId(*app);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(ProcessGroupAlive(first));
+    EXPECT_EQ(slidesOf(*app), 12);
+    ASSERT_EQ(::kill(-second, SIGSTOP), 0);
+    std::vector<pid_t> group = engine::GroupMembers(second);
+    group.push_back(second);
+    for (int i = 0; i < 250 && !AllStopped(group); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    try {
+        slidesOf(*app);
+        ADD_FAILURE() << "a stopped engine answered";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()), "LibreOffice did not answer for 3 seconds and was ended.");
+    }
+    app.reset();
+
+    std::vector<pid_t> served;
+    for (int i = 0; i < 4; ++i) {
+        app = lease();
+        ASSERT_TRUE(app);
+        served.push_back(EngineProcessId(*app));
+        EXPECT_EQ(slidesOf(*app), 12);
+        app->Quit();
+    }
+    EXPECT_FALSE(ProcessGroupAlive(second));
+    EXPECT_NE(served[0], second);
+    EXPECT_EQ(served[1], served[0]);
+    EXPECT_EQ(served[2], served[0]);
+    EXPECT_NE(served[3], served[0]);
+    EXPECT_FALSE(ProcessGroupAlive(served[0]));
+    app.reset();
+}
