@@ -10,6 +10,9 @@
 namespace slidewell::cli {
 namespace {
 
+// Each job holds an engine of over 100 MiB.
+constexpr int kMaxJobs = 64;
+
 bool ParseInt(const std::string& text, std::int32_t& out)
 {
     if (text.empty())
@@ -106,6 +109,16 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             a.shard = std::make_pair(k, n);
+        } else if (arg == "-j" || arg == "--jobs") {
+            std::string v;
+            if (!next(v))
+                return std::nullopt;
+            std::int32_t jobs = 0;
+            if (!ParseInt(v, jobs) || jobs < 1 || jobs > kMaxJobs) {
+                error = arg + " needs a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + v + "'";
+                return std::nullopt;
+            }
+            a.jobs = jobs;
         } else if (arg == "--set") {
             std::string v;
             if (!next(v))
@@ -206,9 +219,11 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "  --no-html         no HTML page\n"
                "  --shard K/N       convert only part K (from 0) of N disjoint parts of the list,\n"
                "                    every N-th presentation from the K-th, so that N machines\n"
-               "                    given the same list cover it exactly once\n" +
+               "                    given the same list cover it exactly once\n"
+               "  -j, --jobs N      convert N presentations at once, each with an engine of its\n"
+               "                    own (default: one per processor); outputs are the same\n" +
                stored +
-               "\nCtrl-C cancels the presentation in hand; twice ends the program.\n"
+               "\nCtrl-C cancels a presentation in hand; twice ends the program.\n"
                "Exit status: 0 when every presentation converted, 1 when any failed or was\n"
                "cancelled, 2 for a usage error.\n";
     if (command == "settings")

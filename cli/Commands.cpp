@@ -16,7 +16,9 @@
 #include "swf/MovieWriter.h"
 #include "swf/PlayerConfig.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace slidewell::cli {
@@ -115,18 +117,28 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
 
 // The terminal as the batch's user interface. It never opens windows, so
 // the output folder is not opened even with OpenDest.
+// With several workers a progress bar would be drawn over by the others, so
+// only whole status lines are printed.
 class TerminalBatchUi final : public BatchUi {
 public:
+    explicit TerminalBatchUi(bool bars) : bars_(bars) {}
     MessageSink& Messages() override { return messages_; }
     std::unique_ptr<ProgressSink> CreateProgress(const std::string& title) override
     {
-        return std::make_unique<TerminalProgress>(title);
+        return std::make_unique<TerminalProgress>(title, stderr, bars_);
     }
     void OpenFolder(const std::string&) override {}
 
 private:
     TerminalMessages messages_;
+    bool bars_;
 };
+
+int Processors()
+{
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
 
 int ConvertPresentations(const Arguments& args, OverrideStore& store)
 {
@@ -153,12 +165,15 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();
-    TerminalBatchUi ui;
-    // One engine for the whole batch.
-    engine::LibreOfficeOptions options;
-    options.documentsPerEngine = engine::kDocumentsPerSharedEngine;
-    engine::LibreOfficeFactory engine(options);
-    const BatchOutcome outcome = OnConvert(args.inputs, outputFolder, store, ui, engine);
+    const int jobs = std::min(args.jobs > 0 ? args.jobs : Processors(), static_cast<int>(args.inputs.size()));
+    TerminalBatchUi ui(jobs <= 1);
+    // One engine for each worker's whole share of the batch.
+    const auto makeEngine = [] {
+        engine::LibreOfficeOptions options;
+        options.documentsPerEngine = engine::kDocumentsPerSharedEngine;
+        return std::make_shared<engine::LibreOfficeFactory>(options);
+    };
+    const BatchOutcome outcome = OnConvertInParallel(args.inputs, outputFolder, store, ui, makeEngine, jobs);
     std::string summary;
     if (!outcome.notConvertedFiles.empty()) {
         summary = "Not converted:\n";

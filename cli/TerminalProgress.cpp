@@ -22,8 +22,8 @@ std::string OneLine(const std::string& text)
 
 } // namespace
 
-TerminalProgress::TerminalProgress(const std::string& title, std::FILE* out)
-    : model_(title), out_(out), terminal_(::isatty(::fileno(out)) != 0)
+TerminalProgress::TerminalProgress(const std::string& title, std::FILE* out, bool bar)
+    : model_(title), out_(out), terminal_(::isatty(::fileno(out)) != 0), bar_(bar)
 {
 }
 
@@ -78,6 +78,8 @@ void TerminalProgress::PumpMessages(bool escapeCancels)
 
 void TerminalProgress::Draw()
 {
+    if (!bar_)
+        return;
     if (!terminal_) {
         std::fprintf(out_, "%s\n", model_.Caption().c_str());
         std::fflush(out_);

@@ -16,7 +16,13 @@
 #include "settings/SettingsStore.h"
 #include "settings/SlideExportRecord.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 
 namespace slidewell {
 bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
@@ -102,25 +108,35 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
     }
 }
 
-} // namespace
+// The settings and the checks every presentation of a batch shares.
+struct Batch {
+    ConversionSettings settings;
+    OutputClaims claims;
+    // By position in the order of conversion: refused before anything is
+    // written.
+    std::vector<bool> refused;
+};
 
-BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
-                       const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine)
+// The batch's start: false when it cannot start at all (message shown,
+// outcome filled).
+bool StartBatch(const std::vector<std::string>& fileList, const std::string& outputFolder,
+                const SettingsStore& store, MessageSink& messages, Batch& batch, BatchOutcome& outcome)
 {
-    BatchOutcome outcome;
-    MessageSink& messages = ui.Messages();
     if (fileList.empty()) {
         messages.ShowMessage("The list is empty, please click the Add button to add file(s).");
-        return outcome;
+        return false;
     }
+    const auto refuseAll = [&] {
+        outcome.notConverted = static_cast<int>(fileList.size());
+        outcome.notConvertedFiles.assign(fileList.rbegin(), fileList.rend());
+        return false;
+    };
     if (outputFolder.empty()) {
         // Outputs would land in the file-system root.
         messages.ShowMessage("No output folder is set, please choose one.");
-        outcome.notConverted = static_cast<int>(fileList.size());
-        outcome.notConvertedFiles.assign(fileList.rbegin(), fileList.rend());
-        return outcome;
+        return refuseAll();
     }
-    ConversionSettings settings;
+    ConversionSettings& settings = batch.settings;
     std::vector<std::string> notes;
     LoadConversionSettings(store, outputFolder, settings, &notes);
     for (const std::string& note : notes)
@@ -132,35 +148,156 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
     if (auto problem = OutputFolderProblem(settings.OutputDir)) {
         messages.ShowMessage(
             FormatText("The output folder %s cannot be written (%s)!", settings.OutputDir.c_str(), problem->c_str()));
-        outcome.notConverted = static_cast<int>(fileList.size());
-        outcome.notConvertedFiles.assign(fileList.rbegin(), fileList.rend());
-        return outcome;
+        return refuseAll();
     }
-    std::string pictureExt = "bmp";
 
     // Outputs that would land on each other are found before anything is written.
-    OutputClaims claims;
-    std::vector<std::optional<std::string>> refusals;
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
         std::optional<std::string> refusal;
         if (std::filesystem::exists(*entry, ignored) && !SourceFileProblem(*entry))
-            refusal = claims.Claim(NamesBeforeExport(*entry, settings), *entry);
+            refusal = batch.claims.Claim(NamesBeforeExport(*entry, settings), *entry);
         if (refusal)
             messages.ShowMessage(*refusal);
-        refusals.push_back(refusal);
+        batch.refused.push_back(refusal.has_value());
     }
+    return true;
+}
 
-    for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
-        const bool refused = refusals[static_cast<std::size_t>(entry - fileList.rbegin())].has_value();
-        if (ConvertEntry(*entry, refused, settings, ui, engine, pictureExt, claims)) {
-            ++outcome.converted;
-        } else {
-            ++outcome.notConverted;
-            outcome.notConvertedFiles.push_back(*entry);
+void Count(BatchOutcome& outcome, const std::string& path, bool converted)
+{
+    if (converted) {
+        ++outcome.converted;
+    } else {
+        ++outcome.notConverted;
+        outcome.notConvertedFiles.push_back(path);
+    }
+}
+
+// Several workers on one list: each takes the next presentation in the
+// list's order, skipping for the moment one whose work folder another
+// worker is using.
+BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& batch, BatchUi& ui,
+                               const EngineMaker& makeEngine, int workers)
+{
+    const std::size_t count = fileList.size();
+    std::vector<std::string> order(fileList.rbegin(), fileList.rend());
+    // Every presentation writes autorun.inf alike, so after a batch it names
+    // the page of the list's first; written once at the end, it still does.
+    const bool autorun = batch.settings.SplitPPT == 0 && batch.settings.GenHTML != 0 && batch.settings.GenAutorun != 0;
+    ConversionSettings workerSettings = batch.settings;
+    workerSettings.GenAutorun = 0;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> taken(count, false);
+    std::vector<std::optional<bool>> converted(count);
+    std::set<std::string> busy;
+    const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
+        ConversionSettings settings = workerSettings;
+        std::string pictureExt = "bmp";
+        for (;;) {
+            std::size_t next = count;
+            std::string folder;
+            {
+                std::unique_lock lock(mutex);
+                for (;;) {
+                    bool left = false;
+                    for (std::size_t i = 0; i < count && next == count; ++i) {
+                        if (taken[i])
+                            continue;
+                        left = true;
+                        folder = WorkFolderPath(settings, order[i]);
+                        if (!busy.count(folder))
+                            next = i;
+                    }
+                    if (next != count || !left)
+                        break;
+                    changed.wait(lock);
+                }
+                if (next == count)
+                    break;
+                taken[next] = true;
+                busy.insert(folder);
+            }
+            const bool ok = ConvertEntry(order[next], batch.refused[next], settings, ui, *engine, pictureExt,
+                                         batch.claims);
+            {
+                std::lock_guard lock(mutex);
+                converted[next] = ok;
+                busy.erase(folder);
+            }
+            changed.notify_all();
+        }
+        // This worker's engine ends here, beside the others.
+        engine.reset();
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back(work, makeEngine());
+    for (std::thread& t : threads)
+        t.join();
+
+    BatchOutcome outcome;
+    for (std::size_t i = 0; i < count; ++i)
+        Count(outcome, order[i], converted[i].value_or(false));
+    if (autorun) {
+        for (std::size_t i = count; i-- > 0;) {
+            if (converted[i].value_or(false)) {
+                const std::string pagePath = batch.settings.OutputDir + "/" + SingleOutputName(order[i], "htm");
+                WriteAutorun(pagePath, batch.settings.OutputDir + "/autorun.inf", ui.Messages());
+                break;
+            }
         }
     }
-    if (settings.OpenDest != 0)
-        ui.OpenFolder(settings.OutputDir);
+    return outcome;
+}
+
+} // namespace
+
+BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
+                       const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine)
+{
+    BatchOutcome outcome;
+    Batch batch;
+    if (!StartBatch(fileList, outputFolder, store, ui.Messages(), batch, outcome))
+        return outcome;
+    std::string pictureExt = "bmp";
+    for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
+        const bool refused = batch.refused[static_cast<std::size_t>(entry - fileList.rbegin())];
+        Count(outcome, *entry, ConvertEntry(*entry, refused, batch.settings, ui, engine, pictureExt, batch.claims));
+    }
+    if (batch.settings.OpenDest != 0)
+        ui.OpenFolder(batch.settings.OutputDir);
+    return outcome;
+}
+
+BatchOutcome OnConvertInParallel(const std::vector<std::string>& fileList, const std::string& outputFolder,
+                                 const SettingsStore& store, BatchUi& ui, const EngineMaker& makeEngine, int workers)
+{
+    workers = std::max(1, std::min(workers, static_cast<int>(fileList.size())));
+    if (workers == 1) {
+        std::shared_ptr<engine::ApplicationFactory> engine = makeEngine();
+        return OnConvert(fileList, outputFolder, store, ui, *engine);
+    }
+    BatchOutcome outcome;
+    Batch batch;
+    if (!StartBatch(fileList, outputFolder, store, ui.Messages(), batch, outcome))
+        return outcome;
+    // Names from slide titles are claimed as they are read; with one worker
+    // the refusals among them keep the list's order.
+    if (batch.settings.SplitPPT != 0 && batch.settings.UseTitle != 0) {
+        std::shared_ptr<engine::ApplicationFactory> engine = makeEngine();
+        std::string pictureExt = "bmp";
+        for (std::size_t i = 0; i < fileList.size(); ++i) {
+            const std::string& path = fileList[fileList.size() - 1 - i];
+            Count(outcome, path, ConvertEntry(path, batch.refused[i], batch.settings, ui, *engine, pictureExt,
+                                              batch.claims));
+        }
+    } else {
+        outcome = ConvertInParallel(fileList, batch, ui, makeEngine, workers);
+    }
+    if (batch.settings.OpenDest != 0)
+        ui.OpenFolder(batch.settings.OutputDir);
     return outcome;
 }
 

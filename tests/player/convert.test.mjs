@@ -125,7 +125,9 @@ test("a list runs bottom to top, skips a missing entry and goes on past a file t
   const missing = path.join(dir, "gone.ppt");
   const broken = path.join(dir, "broken.ppt");
   fs.writeFileSync(broken, Buffer.alloc(4096, 0x5a));
-  const r = convert(dir, ["--set", "GenHTML=0", "-o", out, copies[0], missing, copies[1], broken, copies[2]]);
+  // One at a time, so that the order of the lines is the order of the list.
+  const r = convert(dir, ["--jobs", "1", "--set", "GenHTML=0", "-o", out, copies[0], missing, copies[1], broken,
+    copies[2]]);
   assert.equal(r.status, 1, "a missing or broken entry makes the run fail");
   assert.match(r.stderr, new RegExp(`Source file ${missing} was not found, will be skipped!`));
   assert.match(r.stderr, new RegExp(`${broken} could not be converted:\nLibreOffice could not open`));
@@ -145,7 +147,8 @@ test("Ctrl-C ends the presentation in hand and the next one converts", async () 
   });
   const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
   // The list runs from its end: "second" first, interrupted while it loads.
-  const child = spawn(slidewell, ["convert", "--set", "OpenDest=0", "--set", "GenHTML=0", "-o", out, ...decks], { env });
+  const child = spawn(slidewell, ["convert", "--jobs", "1", "--set", "OpenDest=0", "--set", "GenHTML=0", "-o", out,
+    ...decks], { env });
   let stderr = "";
   let interrupted = false;
   child.stderr.on("data", (d) => {

@@ -16,6 +16,8 @@ struct Arguments {
     std::vector<std::string> inputs;
     // --shard K/N: only the K-th (from 0) of N parts of the inputs.
     std::optional<std::pair<int, int>> shard;
+    // --jobs N: presentations converted at once; 0 for one per processor.
+    int jobs = 0;
 };
 
 // The K-th of N disjoint parts of a list, which together cover it: every N-th

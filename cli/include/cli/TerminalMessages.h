@@ -1,7 +1,10 @@
 #pragma once
-// Message boxes as lines on standard error.
+// Message boxes as lines on standard error, each message written whole by
+// one call, so that messages from several workers never mix.
 
 #include "base/MessageSink.h"
+
+#include <atomic>
 
 namespace slidewell::cli {
 
@@ -11,7 +14,7 @@ public:
     // Nobody is there to answer: a run never waits for input.
     bool AskYesNo(const std::string& text) override;
 
-    int shownCount = 0;
+    std::atomic<int> shownCount{0};
 };
 
 } // namespace slidewell::cli

@@ -11,7 +11,9 @@ namespace slidewell::cli {
 
 class TerminalProgress final : public ProgressSink {
 public:
-    explicit TerminalProgress(const std::string& title, std::FILE* out = stderr);
+    // Without bar only the status texts are printed, each a whole line:
+    // for presentations converted side by side.
+    explicit TerminalProgress(const std::string& title, std::FILE* out = stderr, bool bar = true);
     ~TerminalProgress() override;
 
     void SetStatusText(const std::string& text) override;
@@ -28,6 +30,7 @@ private:
     ProgressModel model_;
     std::FILE* out_;
     bool terminal_;
+    bool bar_;
     bool cancelled_ = false;
     bool lineOpen_ = false;
     std::string status_;

@@ -2,6 +2,8 @@
 // Converts a list of presentations, one after another, from the last entry
 // to the first.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ struct BatchOutcome {
 // reason, is reported with its name and the batch goes on.
 BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::string& outputFolder,
                        const SettingsStore& store, BatchUi& ui, engine::ApplicationFactory& engine);
+
+using EngineMaker = std::function<std::shared_ptr<engine::ApplicationFactory>()>;
+
+// The Convert command with up to `workers` presentations at once, for the
+// command line: each worker has an engine of its own from makeEngine and
+// takes the next presentation from the one list in its order. Outputs as
+// OnConvert's; ui's messages and progress come from several threads.
+BatchOutcome OnConvertInParallel(const std::vector<std::string>& fileList, const std::string& outputFolder,
+                                 const SettingsStore& store, BatchUi& ui, const EngineMaker& makeEngine, int workers);
 
 // One presentation: work folder, export, movies, side files, clean-up. True
 // when everything was written and no cancel was seen. pictureExt is the

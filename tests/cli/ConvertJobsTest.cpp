@@ -1,0 +1,55 @@
+// `slidewell convert --jobs`: presentations converted side by side give the
+// outputs of one at a time, byte for byte, and whole lines on the terminal.
+#include "tests/cli/RunSlidewell.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+using namespace slidewell::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    return files;
+}
+
+} // namespace
+
+TEST(ConvertJobs, SideBySideGivesTheOutputsOfOneAtATime)
+{
+    TempDir dir;
+    const std::string fixtures = SLIDEWELL_EXPORT_FIXTURES;
+    std::string list;
+    for (auto [name, deck] : {std::pair{"first", "main"}, {"second", "twelve"}, {"third", "main"}, {"fourth", "twelve"}}) {
+        WriteFileBytes(dir / (std::string(name) + ".ppt"), ReadFileBytes(fixtures + "/" + deck + ".ppt"));
+        list += std::string(" ") + name + ".ppt";
+    }
+    const std::string options = " --set OpenDest=0 --set GenAutorun=1 --notes";
+    ASSERT_EQ(RunSlidewell(dir, "convert --jobs 1 -o one" + options + list), 0) << ReadFileBytes(dir / "err.txt");
+    ASSERT_EQ(RunSlidewell(dir, "convert --jobs 2 -o two" + options + list), 0) << ReadFileBytes(dir / "err.txt");
+    const auto one = FolderBytes(dir / "one");
+    EXPECT_EQ(one.size(), 9u);
+    EXPECT_TRUE(one == FolderBytes(dir / "two"));
+    // As one at a time leaves it: the page of the list's first presentation.
+    EXPECT_EQ(ReadFileBytes(dir / "two/autorun.inf"), "[autorun]\r\nShellExecute=\"first.htm\"");
+
+    // Every line of the side-by-side run is one whole line of its own.
+    std::istringstream err(ReadFileBytes(dir / "err.txt"));
+    int loading = 0;
+    for (std::string line; std::getline(err, line);) {
+        const bool known = line.rfind("Loading File: ", 0) == 0 || line.rfind("Analysing Speaker Notes of File: ", 0) == 0
+                           || line.rfind("Converting File: ", 0) == 0
+                           || line == "4 of 4 presentation(s) converted into two";
+        EXPECT_TRUE(known) << line;
+        loading += line.rfind("Loading File: ", 0) == 0;
+    }
+    EXPECT_EQ(loading, 4);
+}
