@@ -20,11 +20,12 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     : OptionsPage(QStringLiteral("Output"), store, messages, parent)
 {
     AddGroup(QStringLiteral("Split presentation file"), 7, 7, 286, 67);
-    AddGroup(QStringLiteral("Distributing"), 7, 83, 286, 68);
+    AddGroup(QStringLiteral("Distributing"), 7, 83, 286, 84);
     splitPpt_ = AddCheck(1039, QStringLiteral("Output each slide as a seperated SWF file"), 40, 28, 210, 10);
     useTitle_ = AddCheck(1037, QStringLiteral("Use slide title as file name if possible"), 60, 49, 190, 10);
     genHtml_ = AddCheck(1040, QStringLiteral("Generate HTML wrap file"), 40, 106, 210, 10);
     genAutorun_ = AddCheck(1036, QStringLiteral("Generate autorun file for CD burning"), 60, 125, 190, 11);
+    webPlayer_ = AddCheck(1060, QStringLiteral("Play in browsers without Flash (Ruffle)"), 60, 143, 190, 11);
 
     connect(splitPpt_, &QCheckBox::clicked, this, [this] {
         DoDataExchange(true);
@@ -38,7 +39,7 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
         ApplyEnableRules();
         SetModified();
     });
-    for (QCheckBox* box : {useTitle_, genAutorun_})
+    for (QCheckBox* box : {useTitle_, genAutorun_, webPlayer_})
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
 }
 
@@ -46,6 +47,7 @@ void COutDlg::ApplyEnableRules()
 {
     // A disabled box keeps its tick, and the tick is still written.
     genAutorun_->setEnabled(genHtml_->isChecked());
+    webPlayer_->setEnabled(genHtml_->isChecked());
     useTitle_->setEnabled(splitPpt_->isChecked());
 }
 
@@ -55,6 +57,7 @@ void COutDlg::ReadStore()
     GenAutorun = ReadInt("GenAutorun");
     SplitPPT = ReadInt("SplitPPT");
     UseTitle = ReadInt("UseTitle");
+    WebPlayer = ReadInt("WebPlayer");
 }
 
 bool COutDlg::DoDataExchange(bool saveAndValidate)
@@ -63,6 +66,7 @@ bool COutDlg::DoDataExchange(bool saveAndValidate)
     ExchangeCheck(saveAndValidate, useTitle_, UseTitle);
     ExchangeCheck(saveAndValidate, genHtml_, GenHTML);
     ExchangeCheck(saveAndValidate, genAutorun_, GenAutorun);
+    ExchangeCheck(saveAndValidate, webPlayer_, WebPlayer);
     return true;
 }
 
@@ -72,6 +76,7 @@ void COutDlg::WriteStore()
     WriteInt("GenAutorun", GenAutorun);
     WriteInt("SplitPPT", SplitPPT);
     WriteInt("UseTitle", UseTitle);
+    WriteInt("WebPlayer", WebPlayer);
 }
 
 } // namespace slidewell

@@ -5,11 +5,13 @@
 #include "base/AtomicFile.h"
 #include "base/UrlEncoding.h"
 #include "convert/OutputPaths.h"
+#include "convert/WebPlayerFiles.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +35,28 @@ std::string LinkBlock(const std::string& prevName, const std::string& nextName)
     return out + "<p>\r\n";
 }
 
+// Ruffle from the folder beside the page, playing at once without its
+// overlays, with the keyboard: once Ruffle's player, put in place of the
+// movie's element, has loaded the movie, the page gives it the focus.
+constexpr std::string_view kWebPlayer =
+    "<script>\r\n"
+    "window.RufflePlayer = window.RufflePlayer || {};\r\n"
+    "window.RufflePlayer.config = { publicPath: \"ruffle/\", autoplay: \"on\", unmuteOverlay: \"hidden\",\r\n"
+    "  splashScreen: false, letterbox: \"on\", allowFullscreen: true, warnOnUnsupportedContent: false };\r\n"
+    "window.addEventListener(\"load\", function () {\r\n"
+    "  var tries = 300;\r\n"
+    "  (function focusPlayer() {\r\n"
+    "    var player = document.querySelector(\"ruffle-object, ruffle-embed\");\r\n"
+    "    if (player && player.readyState === 2) player.focus();\r\n"
+    "    else if (--tries > 0) setTimeout(focusPlayer, 100);\r\n"
+    "  })();\r\n"
+    "});\r\n"
+    "</script>\r\n"
+    "<script src=\"ruffle/ruffle.js\"></script>\r\n";
+
 // The template is stored with plain line ends and {NAME} fields.
 std::string FillTemplate(std::string_view tmpl, const std::string& links, const std::string& width,
-                         const std::string& height, const std::string& movie)
+                         const std::string& height, const std::string& movie, const std::string& player)
 {
     std::string out;
     for (std::size_t pos = 0; pos < tmpl.size();) {
@@ -52,7 +73,8 @@ std::string FillTemplate(std::string_view tmpl, const std::string& links, const 
                                            : field == "WIDTH" ? &width
                                            : field == "HEIGHT" ? &height
                                            : field == "MOVIE" ? &movie
-                                                              : nullptr;
+                                           : field == "PLAYER" ? &player
+                                                               : nullptr;
                 if (value) {
                     out += *value;
                     pos = end + 1;
@@ -73,9 +95,16 @@ bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, co
     auto tmpl = LoadResource("HTML", kPageTemplate, messages);
     if (!tmpl)
         return false;
+    std::string player;
+    if (settings.WebPlayer != 0) {
+        if (!CopyWebPlayer(InstalledWebPlayerFolder(), std::filesystem::path(pagePath).parent_path().string(),
+                           messages))
+            return false;
+        player = kWebPlayer;
+    }
     std::string page = FillTemplate(std::string_view(reinterpret_cast<const char*>(tmpl->data()), tmpl->size()),
                                     LinkBlock(prevName, nextName), FormatText("%d", settings.Width),
-                                    FormatText("%d", settings.Height), EncodeUrlName(movieName));
+                                    FormatText("%d", settings.Height), EncodeUrlName(movieName), player);
     if (int error = WriteFileAtomically(pagePath, page)) {
         messages.ShowMessage(
             FormatText("Exception when output html file %s (%s)!", pagePath.c_str(), std::strerror(error)));

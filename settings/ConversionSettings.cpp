@@ -10,7 +10,7 @@
 
 namespace slidewell {
 
-const IntOption kIntOptions[22] = {
+const IntOption kIntOptions[23] = {
     {"BlankEnd", 0, &ConversionSettings::BlankEnd, 0, 1, "1 adds a blank slide at the end of the movie"},
     {"UnProtect", 0, &ConversionSettings::UnProtect, 0, 1, "kept for older settings; changes nothing"},
     {"NoPrint", 0, &ConversionSettings::NoPrint, 0, 1, "1 turns off printing from the player's menu"},
@@ -36,6 +36,8 @@ const IntOption kIntOptions[22] = {
     {"JpgQlt", 90, &ConversionSettings::JpgQlt, 0, 100, "JPEG quality of the slide pictures, 0 low to 100 high"},
     {"SharpFont", 1, &ConversionSettings::SharpFont, 0, 1,
      "1 draws each slide at the frame size (sharp text), 0 at its own size and resamples it"},
+    {"WebPlayer", 0, &ConversionSettings::WebPlayer, 0, 1,
+     "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
 };
 
 const IntOption* FindIntOption(const std::string& name)
@@ -66,10 +68,12 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
         out.*(o->field) = store.ReadInt(o->name, o->defaultValue);
     };
     for (const char* name : {"BlankEnd", "UnProtect", "NoPrint", "Align", "OpenDest", "Scale", "Notes", "GenHTML",
-                             "GenAutorun", "SplitPPT", "UseTitle"})
+                             "GenAutorun", "SplitPPT", "UseTitle", "WebPlayer"})
         read(name);
-    if (out.GenHTML == 0)
+    if (out.GenHTML == 0) {
         out.GenAutorun = 0;
+        out.WebPlayer = 0;
+    }
     if (out.SplitPPT == 0)
         out.UseTitle = 0;
 

@@ -30,7 +30,7 @@ std::set<std::string> Names(const test::MemorySettingsStore& store)
 const std::set<std::string> kGeneral{"BlankEnd", "UnProtect", "NoPrint", "Align", "OpenDest", "Scale", "Notes"};
 const std::set<std::string> kQuality{"Width", "Height", "JpgQlt", "SharpFont"};
 const std::set<std::string> kNavigation{"Fade", "UsePptTime", "ShowNav", "InsHelp", "Delay", "AutoStart", "Loop"};
-const std::set<std::string> kOutput{"GenHTML", "GenAutorun", "SplitPPT", "UseTitle"};
+const std::set<std::string> kOutput{"GenHTML", "GenAutorun", "SplitPPT", "UseTitle", "WebPlayer"};
 
 std::set<std::string> Join(std::initializer_list<std::set<std::string>> sets)
 {
@@ -99,7 +99,7 @@ private slots:
             {"Scale", "0"},    {"Notes", "0"},     {"Width", "640"}, {"Height", "480"}, {"JpgQlt", "90"},
             {"SharpFont", "1"}, {"Fade", "1"},     {"UsePptTime", "0"}, {"ShowNav", "1"}, {"InsHelp", "0"},
             {"Delay", "3"},    {"AutoStart", "0"}, {"Loop", "0"},    {"GenHTML", "1"}, {"GenAutorun", "0"},
-            {"SplitPPT", "0"}, {"UseTitle", "1"}};
+            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}};
         QCOMPARE(store_.values, expected);
     }
 
@@ -203,6 +203,7 @@ private slots:
         QCheckBox* title = out->findChild<QCheckBox*>("1037");
         QCheckBox* html = out->findChild<QCheckBox*>("1040");
         QCheckBox* autorun = out->findChild<QCheckBox*>("1036");
+        QCheckBox* web = out->findChild<QCheckBox*>("1060");
         QVERIFY(!title->isEnabled());
         split->click();
         QVERIFY(title->isEnabled());
@@ -214,12 +215,14 @@ private slots:
         QCOMPARE(messages_.shown.size(), std::size_t(1));
 
         autorun->click();
+        web->click();
         html->click();
-        QVERIFY(!autorun->isEnabled());
-        QVERIFY(autorun->isChecked());
+        QVERIFY(!autorun->isEnabled() && !web->isEnabled());
+        QVERIFY(autorun->isChecked() && web->isChecked());
         sheet_->OkButton()->click();
         QCOMPARE(store_.values["GenHTML"], std::string("0"));
         QCOMPARE(store_.values["GenAutorun"], std::string("1"));
+        QCOMPARE(store_.values["WebPlayer"], std::string("1"));
     }
 
     void spinWrapsAroundTheRange()

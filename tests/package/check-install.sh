@@ -10,7 +10,8 @@ trap 'rm -rf "$WORK"' EXIT
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 
 for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/applications/quillant.desktop \
-         share/icons/hicolor/128x128/apps/quillant.png share/man/man1/slidewell.1 share/man/man1/Quillant.1; do
+         share/icons/hicolor/128x128/apps/quillant.png share/man/man1/slidewell.1 share/man/man1/Quillant.1 \
+         share/slidewell/ruffle/ruffle.js share/slidewell/ruffle/LICENSE_MIT share/slidewell/ruffle/LICENSE_APACHE; do
   [ -f "$WORK/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 grep -q '^Exec=Quillant$' "$WORK/prefix/share/applications/quillant.desktop"
@@ -22,6 +23,8 @@ mkdir "$WORK/elsewhere" "$WORK/out"
 cp "$DECK" "$WORK/elsewhere/deck.ppt"
 cd "$WORK/elsewhere"
 HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewell" --help | grep -q convert
-HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewell" convert -o "$WORK/out" deck.ppt
-[ -s "$WORK/out/deck.swf" ] && [ -s "$WORK/out/deck.htm" ] || { ls -l "$WORK/out"; exit 1; }
+HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewell" convert --set WebPlayer=1 \
+  -o "$WORK/out" deck.ppt
+[ -s "$WORK/out/deck.swf" ] && [ -s "$WORK/out/deck.htm" ] && [ -s "$WORK/out/ruffle/ruffle.js" ] ||
+  { ls -lR "$WORK/out"; exit 1; }
 echo "installed programs work from $WORK/elsewhere"

@@ -35,7 +35,7 @@ TEST(LoadConversionSettings, EmptyStoreGivesTheDefaults)
         {"Notes", 0}, {"GenAutorun", 0}, {"GenHTML", 1}, {"SplitPPT", 0},
         {"UseTitle", 0}, // effective only in split mode
         {"Fade", 1}, {"InsHelp", 0}, {"Delay", 3}, {"UsePptTime", 0}, {"ShowNav", 1}, {"AutoStart", 0},
-        {"Loop", 0}, {"Width", 640}, {"Height", 480}, {"JpgQlt", 90}, {"SharpFont", 1}};
+        {"Loop", 0}, {"Width", 640}, {"Height", 480}, {"JpgQlt", 90}, {"SharpFont", 1}, {"WebPlayer", 0}};
     EXPECT_EQ(AsMap(s), expected);
     EXPECT_EQ(s.OutputDir, "/home/u/Out");
     ASSERT_FALSE(s.TempPath.empty());
@@ -55,6 +55,8 @@ TEST(LoadConversionSettings, CrossOptionRules)
         {"panel hidden keeps the help page", {{"ShowNav", "1"}, {"InsHelp", "1"}}, {{"InsHelp", 1}}},
         {"no page, no autorun", {{"GenHTML", "0"}, {"GenAutorun", "1"}}, {{"GenAutorun", 0}}},
         {"page and autorun", {{"GenHTML", "1"}, {"GenAutorun", "1"}}, {{"GenAutorun", 1}}},
+        {"no page, no web player", {{"GenHTML", "0"}, {"WebPlayer", "1"}}, {{"WebPlayer", 0}}},
+        {"page with web player", {{"GenHTML", "1"}, {"WebPlayer", "1"}}, {{"WebPlayer", 1}}},
         {"titles only when split", {{"SplitPPT", "1"}, {"UseTitle", "1"}}, {{"UseTitle", 1}}},
         {"delay above range", {{"Delay", "10000"}}, {{"Delay", 3}},
          {"The stored Delay 10000 is outside 0 to 9999 seconds; 3 seconds are used."}},

@@ -1,5 +1,5 @@
 #pragma once
-// The Output page: one movie per slide, the HTML page and the autorun file.
+// The Output page: one movie per slide, the HTML page, its web player and the autorun file.
 
 #include "app/OptionsPage.h"
 
@@ -19,8 +19,8 @@ protected:
     void ApplyEnableRules() override;
 
 private:
-    QCheckBox *splitPpt_, *useTitle_, *genHtml_, *genAutorun_;
-    std::int32_t GenHTML = 1, GenAutorun = 0, SplitPPT = 0, UseTitle = 1;
+    QCheckBox *splitPpt_, *useTitle_, *genHtml_, *genAutorun_, *webPlayer_;
+    std::int32_t GenHTML = 1, GenAutorun = 0, SplitPPT = 0, UseTitle = 1, WebPlayer = 0;
 };
 
 } // namespace slidewell

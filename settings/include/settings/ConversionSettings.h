@@ -34,6 +34,8 @@ struct ConversionSettings {
     std::int32_t Height = 480;
     std::int32_t JpgQlt = 90;
     std::int32_t SharpFont = 1;
+    // Pages also load a Flash Player emulator from a folder beside them.
+    std::int32_t WebPlayer = 0;
     // Ends with "/".
     std::string TempPath;
     std::string OutputDir;
@@ -64,8 +66,8 @@ struct IntOption {
     const char* meaning;
 };
 
-// The 22 integer options in record order.
-extern const IntOption kIntOptions[22];
+// The 23 integer options in record order.
+extern const IntOption kIntOptions[23];
 
 // The option of that stored name, or null.
 const IntOption* FindIntOption(const std::string& name);

@@ -1,0 +1,68 @@
+#include "convert/WebPlayerFiles.h"
+
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace slidewell {
+
+namespace fs = std::filesystem;
+
+std::string InstalledWebPlayerFolder()
+{
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return (program.parent_path().parent_path() / "share" / "slidewell" / "ruffle").string();
+}
+
+namespace {
+
+bool NeedsCopy(const fs::path& source, const fs::path& target)
+{
+    std::error_code ec;
+    if (!fs::exists(target, ec))
+        return true;
+    // npm stamps every packaged file with one fixed date, so a new release
+    // can look no newer: its size tells it apart.
+    return fs::last_write_time(target, ec) < fs::last_write_time(source, ec) ||
+           fs::file_size(target, ec) != fs::file_size(source, ec);
+}
+
+} // namespace
+
+bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSink& messages)
+{
+    const fs::path target = fs::path(folder) / "ruffle";
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(from) / "ruffle.js", ec)) {
+        messages.ShowMessage(FormatText("The web player is missing from %s!", from.c_str()));
+        return false;
+    }
+    bool failed = !fs::create_directories(target, ec) && ec;
+    for (fs::directory_iterator it(from, ec), end; !failed && !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file())
+            continue;
+        const fs::path to = target / it->path().filename();
+        if (!NeedsCopy(it->path(), to))
+            continue;
+        // Copied beside and renamed, so a page never meets half a file.
+        const fs::path part = to.string() + ".part";
+        fs::copy_file(it->path(), part, fs::copy_options::overwrite_existing, ec);
+        if (!ec)
+            fs::rename(part, to, ec);
+        if (ec) {
+            failed = true;
+            std::error_code ignored;
+            fs::remove(part, ignored);
+        }
+    }
+    if (failed || ec) {
+        messages.ShowMessage(FormatText("Can't copy the web player to %s!", target.string().c_str()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace slidewell
