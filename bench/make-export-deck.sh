@@ -1,19 +1,24 @@
 #!/bin/sh
-# Writes a 30-slide deck of our own (title, bullets, a filled shape per slide)
-# as flat OpenDocument and converts it to OUTDIR/bench30.ppt with LibreOffice.
+# Writes decks of our own (title, bullets, a filled shape per slide) as flat
+# OpenDocument and converts them to OUTDIR/NAME.ppt with one LibreOffice run.
 #
-#   bench/make-export-deck.sh OUTDIR
+#   bench/make-export-deck.sh OUTDIR [SLIDES [NAME...]]   (default: 30 slides, bench30)
 #
 # Then, side by side (the second is the engine's floor: start-up and rendering):
 #   build/bench/export_bench OUTDIR/bench30.ppt 640 480
 #   build/bench/export_bench --startup OUTDIR/bench30.ppt 640 480   (time per slide)
 #   soffice --headless --convert-to pdf --outdir OUTDIR OUTDIR/bench30.ppt
-# The exporter makes a fresh profile every time; for the same footing give
-# soffice one too: -env:UserInstallation=file://$(mktemp -d)
+# For the same footing as the exporter's private profile give soffice a
+# fresh one too: -env:UserInstallation=file://$(mktemp -d)
 set -eu
 out="$1"
+slides="${2:-30}"
+[ $# -gt 2 ] && shift 2 || set -- bench30
 mkdir -p "$out"
-deck="$out/bench30.fodp"
+sources=""
+for name in "$@"; do
+deck="$out/$name.fodp"
+sources="$sources $deck"
 {
   cat <<'HEAD'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -47,10 +52,10 @@ deck="$out/bench30.fodp"
   <office:presentation>
 HEAD
   i=1
-  while [ "$i" -le 30 ]; do
+  while [ "$i" -le "$slides" ]; do
     cat <<PAGE
    <draw:page draw:name="page$i" draw:master-page-name="Default" presentation:presentation-page-layout-name="AL1T1">
-    <draw:frame presentation:style-name="pr1" draw:layer="layout" presentation:class="title" svg:x="2cm" svg:y="1cm" svg:width="21cm" svg:height="3cm"><draw:text-box><text:p>Slide $i of the benchmark deck</text:p></draw:text-box></draw:frame>
+    <draw:frame presentation:style-name="pr1" draw:layer="layout" presentation:class="title" svg:x="2cm" svg:y="1cm" svg:width="21cm" svg:height="3cm"><draw:text-box><text:p>Slide $i of the benchmark deck $name</text:p></draw:text-box></draw:frame>
     <draw:frame presentation:style-name="pr1" draw:layer="layout" presentation:class="outline" svg:x="2cm" svg:y="5cm" svg:width="14cm" svg:height="12cm"><draw:text-box><text:p>First point of slide $i</text:p><text:p>Second point, a little longer than the first one</text:p><text:p>Third point</text:p></draw:text-box></draw:frame>
     <draw:custom-shape draw:style-name="gr1" svg:x="17cm" svg:y="6cm" svg:width="6cm" svg:height="6cm"><draw:enhanced-geometry draw:type="ellipse"/></draw:custom-shape>
    </draw:page>
@@ -63,7 +68,9 @@ PAGE
 </office:document>
 TAIL
 } > "$deck"
+done
 profile="$(mktemp -d)"
-soffice -env:UserInstallation="file://$profile" --headless --norestore --convert-to ppt --outdir "$out" "$deck" >/dev/null
+# shellcheck disable=SC2086
+soffice -env:UserInstallation="file://$profile" --headless --norestore --convert-to ppt --outdir "$out" $sources >/dev/null
 rm -rf "$profile"
-echo "$out/bench30.ppt"
+for name in "$@"; do echo "$out/$name.ppt"; done
