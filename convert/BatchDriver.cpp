@@ -1,6 +1,8 @@
 #include "convert/BatchDriver.h"
 
+#include "base/FileError.h"
 #include "base/MessageSink.h"
+#include "base/OwnedFolder.h"
 #include "base/ProgressSink.h"
 #include "base/TextFormat.h"
 #include "convert/Autorun.h"
@@ -17,6 +19,7 @@
 #include "settings/SlideExportRecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -29,7 +32,16 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
                  engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages,
                  OutputClaims* claims)
 {
-    const std::string workFolder = WorkFolderPath(settings, sourcePath);
+    // The work folder sits in a private folder of this run, so that runs
+    // sharing the temporary folder never meet, and goes with it on every
+    // way out; what a killed run left is removed here.
+    RemoveAbandonedFolders(settings.TempPath, kPrivateWorkPrefix);
+    OwnedFolder privateFolder(settings.TempPath, kPrivateWorkPrefix);
+    if (privateFolder.path().empty()) {
+        messages.ShowMessage("Create Temporary Failed!\n" + FileErrorMessage(settings.TempPath, errno));
+        return false;
+    }
+    const std::string workFolder = privateFolder.path() + "/" + WorkFolderName(sourcePath);
     if (!RemoveWorkFolder(workFolder, messages))
         return false;
 
@@ -47,8 +59,8 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
         }
     }
 
-    // A presentation that could not be converted ends here, its work folder
-    // kept; it counts as not converted even without a cancel.
+    // A presentation that could not be converted ends here; it counts as not
+    // converted even without a cancel.
     bool allMoviesWritten = false;
     if (!ConvertPresentation(sourcePath, workFolder, pictureExt, settings, record, progress, allMoviesWritten,
                              messages))

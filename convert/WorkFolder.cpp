@@ -13,7 +13,12 @@ namespace slidewell {
 
 std::string WorkFolderPath(const ConversionSettings& settings, const std::string& sourcePath)
 {
-    return settings.TempPath + FitFileName(SourceStem(sourcePath), "_zzz_");
+    return settings.TempPath + WorkFolderName(sourcePath);
+}
+
+std::string WorkFolderName(const std::string& sourcePath)
+{
+    return FitFileName(SourceStem(sourcePath), "_zzz_");
 }
 
 bool RemoveWorkFolder(const std::string& path, MessageSink& messages)

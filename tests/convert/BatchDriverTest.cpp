@@ -8,6 +8,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -79,6 +81,14 @@ protected:
                 names.insert(e.path().filename().string());
         return names;
     }
+    // Whatever the run left in the temporary folder.
+    std::set<std::string> TempLeft() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir / "tmp"))
+            names.insert(e.path().filename().string());
+        return names;
+    }
     std::vector<std::string> Opened() const
     {
         std::vector<std::string> files;
@@ -115,7 +125,7 @@ TEST_F(BatchDriverTest, SingleMovieWithPageAndAutorun)
     EXPECT_EQ(Outputs(), (std::set<std::string>{"Deck.swf", "Deck.htm", "autorun.inf"}));
     EXPECT_EQ(ReadFileBytes(out() + "/autorun.inf"), "[autorun]\r\nShellExecute=\"Deck.htm\"");
     EXPECT_NE(ReadFileBytes(out() + "/Deck.htm").find("VALUE=\"Deck.swf\""), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "tmp/Deck_zzz_")) << "work folder removed";
+    EXPECT_TRUE(TempLeft().empty()) << "work folder removed";
     EXPECT_EQ(ui.opened, std::vector<std::string>{out()});
     EXPECT_EQ(ui.statusTexts.front(), "Loading File:\n" + deck);
 }
@@ -161,6 +171,7 @@ TEST_F(BatchDriverTest, CancelEndsOnlyThePresentationInHand)
     EXPECT_EQ(o.converted, 2);
     EXPECT_EQ(o.notConverted, 1);
     EXPECT_EQ(ui.opened.size(), 1u);
+    EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
 }
 
 // A presentation the engine fails on is reported with its name; the batch
@@ -181,6 +192,7 @@ TEST_F(BatchDriverTest, EngineErrorEndsOnlyThatPresentation)
               std::vector<std::string>{b + " could not be converted:\nScripted failure in Presentations.Open."});
     EXPECT_EQ(ui.opened, std::vector<std::string>{out()});
     EXPECT_EQ(engine.liveObjects, 0);
+    EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
 }
 
 TEST_F(BatchDriverTest, EmptyPresentationWritesNothing)
@@ -191,6 +203,49 @@ TEST_F(BatchDriverTest, EmptyPresentationWritesNothing)
     EXPECT_EQ(o.notConverted, 1);
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"PPT file: " + deck + " was empty!"});
     EXPECT_TRUE(Outputs().empty());
+    EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
+}
+
+// A second run on a deck of the same name, sharing the temporary folder,
+// starts and ends while the first holds its exported pictures.
+TEST_F(BatchDriverTest, RunsSharingTheTemporaryFolderNeverMeet)
+{
+    fs::create_directories(dir / "other");
+    const std::string second = dir / "other/Deck.ppt";
+    WriteFileBytes(second, "deck");
+    FakeEngine otherEngine;
+    otherEngine.deck = engine.deck;
+    FakeUi otherUi;
+    BatchOutcome inner;
+    engine.onCall = [&](const std::string& member) {
+        if (member == "Application.Quit" && inner.converted == 0)
+            inner = OnConvert({second}, dir / "out2", store, otherUi, otherEngine);
+    };
+    const BatchOutcome outer = Convert({Source("Deck.ppt")});
+    EXPECT_EQ(inner.converted, 1);
+    EXPECT_EQ(outer.converted, 1);
+    EXPECT_TRUE(ui.messages.shown.empty()) << ui.messages.shown[0];
+    EXPECT_TRUE(otherUi.messages.shown.empty()) << otherUi.messages.shown[0];
+    EXPECT_TRUE(fs::exists(dir / "out2/Deck.swf"));
+    EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
+}
+
+// What a killed run left is removed; what a live run holds is not.
+TEST_F(BatchDriverTest, LeftoversOfEndedRunsAreRemoved)
+{
+    // A process id that is certainly over: a child already reaped.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = dir / ("tmp/slidewell-" + std::to_string(gone) + "-abcdef");
+    const std::string live = dir / ("tmp/slidewell-" + std::to_string(::getppid()) + "-abcdef");
+    for (const std::string& f : {dead, live}) {
+        fs::create_directories(f + "/Deck_zzz_");
+        WriteFileBytes(f + "/Deck_zzz_/Slide1.BMP", "x");
+    }
+    EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
+    EXPECT_EQ(TempLeft(), (std::set<std::string>{fs::path(live).filename().string()}));
 }
 
 TEST_F(BatchDriverTest, OutputFolderThatCannotBeMadeFailsWithTheFileMessages)

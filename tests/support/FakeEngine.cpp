@@ -471,6 +471,8 @@ void FakeEngine::Call(const std::string& member, const std::string& detail)
     calls.push_back(detail.empty() ? member : member + (member.back() == '=' ? "" : "(") + detail
                                                   + (member.back() == '=' ? "" : ")"));
     std::string name = member.back() == '=' ? member.substr(0, member.size() - 1) : member;
+    if (onCall)
+        onCall(name);
     if (!failOn.empty() && name == failOn && ++failCount_ == failOnCall)
         throw EngineError("Scripted failure in " + name + ".");
 }

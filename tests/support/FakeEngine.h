@@ -6,6 +6,7 @@
 #include "export/PresentationEngine.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ public:
     // failOnCall-th call.
     std::string failOn;
     int failOnCall = 1;
+    // Runs at every member call, before the scripted failure.
+    std::function<void(const std::string& member)> onCall;
     // The body of a slide made by Slides.Add.
     float addedBodyHeight = 300;
     float addedBodyFontSize = 32;

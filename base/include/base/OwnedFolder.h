@@ -1,0 +1,39 @@
+#pragma once
+// Private folders in the shared temporary folder that name the process that
+// owns them and hold a lock for its life, so that a later run can tell what
+// a killed run left from what a live run is using.
+
+#include <functional>
+#include <string>
+
+namespace slidewell {
+
+class OwnedFolder {
+public:
+    // Makes parent + prefix + "<pid>-XXXXXX" with mode 0700 and locks it;
+    // on failure path() is empty and errno says why.
+    OwnedFolder(const std::string& parent, const std::string& prefix);
+    // Removes the folder with everything in it.
+    ~OwnedFolder();
+    OwnedFolder(const OwnedFolder&) = delete;
+    OwnedFolder& operator=(const OwnedFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Removes the folder now; safe to call again.
+    void Remove();
+
+private:
+    std::string path_;
+    int lock_ = -1;
+};
+
+// Removes the folders parent + prefix + "<pid>-XXXXXX" of this user whose
+// owner has ended: its process is gone and its lock is free. before(path)
+// runs first for each one removed.
+void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix,
+                            const std::function<void(const std::string&)>& before = {});
+
+// True when a process with this id is running (or may be: it is not ours).
+bool ProcessAlive(long pid);
+
+} // namespace slidewell
