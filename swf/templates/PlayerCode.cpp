@@ -12,12 +12,25 @@ std::vector<std::string> FrameOnePool()
             "firstChild", "attributes", "scaleMode", "showMenu", "true", "gFrameWidth", "frameWidth",
             "gFrameHeight", "frameHeight", "Curtain_mc", "_width", "_height", "ldrProgress_mc", "_x", "_y",
             "ldrBorder_mc", "ldrStatus_txt", "_alpha", "ldrBytesLoaded", "getBytesLoaded", "ldrBytesTotal",
-            "getBytesTotal", "ldrPercentLoaded", "text", " %", "_xscale"};
+            "getBytesTotal", "ldrPercentLoaded", "text", " %", "_xscale",
+            // Reading the configuration in every player (see ConfigXml).
+            "<c>", "toLowerCase", "</c>", "toUpperCase", "scalemode", "showall", "showAll", "noScale", "showmenu",
+            "framewidth", "frameheight"};
 }
 
 namespace {
 
 Expr Global() { return Var("_global"); }
+
+// The configuration as XML that Flash Player, Ruffle and AwayFL read alike:
+// one root element around the two, since AwayFL keeps only the first
+// top-level element, and every name in lower case, since AwayFL lowers the
+// names a SWF 6 movie looks up but not the attributes' own. The text itself
+// stays as written.
+Expr ConfigXml()
+{
+    return New("XML", {Add(Add(S("<c>"), Method(Mem(Global(), "gConfig_str"), "toLowerCase")), S("</c>"))});
+}
 
 // Centres a clip along one axis of the frame: (frame - clip size) / 2.
 void Centre(ActionAssembler& a, const char* clip, const char* axis, const char* frame, const char* size)
@@ -33,14 +46,17 @@ Bytes FrameOneActions()
     When(a, Eq(TypeOf(Var("initExec")), S("undefined")), [](ActionAssembler& a) {
         SetVar(a, "initExec", Lit(true));
         SetMem(a, Global(), "gConfig_str", Lit(PoolIndex{kConfigConstant}));
-        SetMem(a, Global(), "gConfig_xml", New("XML", {Mem(Global(), "gConfig_str")}));
-        const Expr init = Path({"gConfig_xml", "firstChild", "attributes"});
+        SetMem(a, Global(), "gConfig_xml", ConfigXml());
+        const Expr init = Path({"gConfig_xml", "firstChild", "firstChild", "attributes"});
         // An absent align leaves the player's default, centred.
-        SetMem(a, Var("Stage"), "align", Mem(init, "align"));
-        SetMem(a, Var("Stage"), "scaleMode", Mem(init, "scaleMode"));
-        SetMem(a, Var("Stage"), "showMenu", Eq(Mem(init, "showMenu"), S("true")));
-        SetMem(a, Global(), "gFrameWidth", Mem(init, "frameWidth"));
-        SetMem(a, Global(), "gFrameHeight", Mem(init, "frameHeight"));
+        SetMem(a, Var("Stage"), "align", Method(Mem(init, "align"), "toUpperCase"));
+        When(
+            a, Eq(Mem(init, "scalemode"), S("showall")),
+            [](ActionAssembler& a) { SetMem(a, Var("Stage"), "scaleMode", S("showAll")); },
+            [](ActionAssembler& a) { SetMem(a, Var("Stage"), "scaleMode", S("noScale")); });
+        SetMem(a, Var("Stage"), "showMenu", Eq(Mem(init, "showmenu"), S("true")));
+        SetMem(a, Global(), "gFrameWidth", Mem(init, "framewidth"));
+        SetMem(a, Global(), "gFrameHeight", Mem(init, "frameheight"));
         SetMem(a, Var("Curtain_mc"), "_width", Var("gFrameWidth"));
         SetMem(a, Var("Curtain_mc"), "_height", Var("gFrameHeight"));
         Centre(a, "ldrProgress_mc", "_x", "gFrameWidth", "_width");
@@ -146,16 +162,17 @@ void DefineGlobal(ActionAssembler& a, const char* name, std::vector<std::string>
 Bytes FrameFourActions()
 {
     ActionAssembler a;
-    const Expr config = Path({"gConfig_xml", "firstChild", "nextSibling"});
+    // The configuration's names in lower case, as ConfigXml makes them.
+    const Expr config = Path({"gConfig_xml", "firstChild", "firstChild", "nextSibling"});
     const Expr attrs = Mem(config, "attributes");
 
     SetMem(a, Var("_global"), "autoplayStatus", I(0));
     SetMem(a, Var("_global"), "delay", I(3));
     SetMem(a, Var("_global"), "delay_array", New("Array"));
-    SetMem(a, Var("_global"), "gUseFade", Eq(Mem(attrs, "transAnim"), S("fade")));
-    SetMem(a, Var("_global"), "gAutoStart", Eq(Mem(attrs, "autoStart"), S("true")));
+    SetMem(a, Var("_global"), "gUseFade", Eq(Mem(attrs, "transanim"), S("fade")));
+    SetMem(a, Var("_global"), "gAutoStart", Eq(Mem(attrs, "autostart"), S("true")));
     SetMem(a, Var("_global"), "gLoop", Eq(Mem(attrs, "loop"), S("true")));
-    SetMem(a, Var("_global"), "gUsePptTiming", Eq(Mem(attrs, "fixDelay"), S("-1")));
+    SetMem(a, Var("_global"), "gUsePptTiming", Eq(Mem(attrs, "fixdelay"), S("-1")));
     When(
         a, Var("gUsePptTiming"),
         [config](ActionAssembler& a) {
@@ -165,7 +182,7 @@ Bytes FrameFourActions()
                 SetVar(a, "slideNode", Path({"slideNode", "nextSibling"}));
             });
         },
-        [attrs](ActionAssembler& a) { SetVar(a, "delay", Int(Mem(attrs, "fixDelay"))); });
+        [attrs](ActionAssembler& a) { SetVar(a, "delay", Int(Mem(attrs, "fixdelay"))); });
 
     DefineGlobal(a, "updateFrame", {"inc"}, [](ActionAssembler& a) {
         Local(a, "newFrame", Add(Current(), Var("inc")));
@@ -207,6 +224,10 @@ Bytes FrameFourActions()
 
     DefineGlobal(a, "updateStatus", {}, [](ActionAssembler& a) {
         SetVar(a, "panelStatus", Add(Add(Current(), S(" / ")), Total()));
+        // The counter's text field sits in the drag bar button and is bound to
+        // _parent.panelStatus. Flash Player and Ruffle resolve that from the
+        // panel, which holds the button; AwayFL from the button itself.
+        SetMem(a, Panel(), "panelStatus", Var("panelStatus"));
     });
 
     DefineGlobal(a, "autoplayInit", {}, [](ActionAssembler& a) {
@@ -249,7 +270,7 @@ Bytes FrameFourActions()
     a.Op(aStop);
     Run(a, "updateFrame");
     SetMem(a, Slides(), "onEnterFrame", Var("autoplay"));
-    SetMem(a, Panel(), "_visible", Eq(Mem(attrs, "showNavPanel"), S("true")));
+    SetMem(a, Panel(), "_visible", Eq(Mem(attrs, "shownavpanel"), S("true")));
     When(
         a, Mem(Panel(), "_visible"),
         [](ActionAssembler& a) {

@@ -15,6 +15,7 @@ import { TagType } from "swf-types/tags/_type";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ruffleDir = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
+const awayflDir = path.join(here, "node_modules", "@awayfl", "awayfl-player", "bundle");
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR ?? path.join(here, "..", "..", "build");
 const movieTool = path.join(binaryDir, "tests", "swf", "slidewell_test_movie");
 
@@ -112,6 +113,16 @@ ruffle-player{display:block}</style>
   };
 </script></body></html>`;
 
+// AwayFL, the other Flash Player emulator, on a page of its own per movie:
+// its player is one per page.
+function awayflPage(movie, width, height) {
+  return `<!doctype html><html><head><style>html,body{margin:0;padding:0;background:#808080;overflow:hidden}</style>
+<script src="/awayfl/awayfl-player.umd.js"></script></head><body><script>
+  window.player = new awayflplayer.AVM1Player({ x: 0, y: 0, w: ${width}, h: ${height} });
+  fetch("/movie/${movie}").then((r) => r.arrayBuffer()).then((b) => window.player.playSWF(b, "${movie}"));
+</script></body></html>`;
+}
+
 const TYPES = { ".js": "text/javascript", ".wasm": "application/wasm", ".swf": "application/x-shockwave-flash",
   ".htm": "text/html", ".html": "text/html" };
 
@@ -125,9 +136,14 @@ export async function startServer() {
       res.end(STAGE_PAGE);
       return;
     }
+    if (url.pathname === "/awayfl-stage") {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end(awayflPage(url.searchParams.get("movie"), url.searchParams.get("w"), url.searchParams.get("h")));
+      return;
+    }
     const [, area, ...rest] = url.pathname.split("/");
     const name = decodeURIComponent(rest.join("/"));
-    const dir = area === "ruffle" ? ruffleDir : area === "movie" ? movieDir : null;
+    const dir = { ruffle: ruffleDir, awayfl: awayflDir, movie: movieDir }[area];
     const file = dir && name && !name.split("/").includes("..") ? path.join(dir, name) : null;
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -145,13 +161,15 @@ export async function startServer() {
 
 // Chromium with a fresh profile (Playwright makes a new --user-data-dir for
 // every launch). The stage page's clock is ours: it runs with real time
-// unless a viewer freezes it.
-export async function startBrowser(server) {
+// unless a viewer freezes it. AwayFL draws with WebGL, which headless
+// Chromium gives it only through SwiftShader.
+export async function startBrowser(server, { webgl = false } = {}) {
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+    args: ["--no-sandbox", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync",
+      ...(webgl ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] : ["--disable-gpu"])],
   });
   let stage;
   return {
@@ -173,11 +191,11 @@ export async function startBrowser(server) {
 
 // One server and one browser for a test file: started before its first test,
 // closed after its last.
-export function openSession() {
+export function openSession(options) {
   const session = {};
   before(async () => {
     session.server = await startServer();
-    session.browser = await startBrowser(session.server);
+    session.browser = await startBrowser(session.server, options);
   });
   after(async () => {
     await session.browser.close();
@@ -217,6 +235,24 @@ export class Viewer {
       if (Date.now() - t > 30000) throw new Error(`${movie} did not load`);
     }
     return new Viewer(page, player.width, player.height, frozen);
+  }
+
+  // Shows the movie in AwayFL, on a page of its own that runs in real time.
+  static async openInAwayfl(browser, server, movie, width = 640, height = 480) {
+    const page = await browser.newPage();
+    const q = new URLSearchParams({ movie, w: width, h: height });
+    await page.goto(`http://127.0.0.1:${server.address().port}/awayfl-stage?${q}`);
+    const v = new Viewer(page, width, height, false);
+    v.close = () => page.context().close();
+    v.focus = async () => {};
+    // AwayFL hands a click to the movie on its next frame, where the movie
+    // reads the mouse's position: the mouse stays a few frames.
+    v.click = async (x, y) => {
+      await page.mouse.click(x, y);
+      await sleep(300);
+      await page.mouse.move(width - 2, 2);
+    };
+    return v;
   }
 
   // Moves the frozen clock on; the next screenshot shows the frame drawn.

@@ -63,7 +63,7 @@ TEST(Fragments, HeadHasTheFixedLayout)
          static_cast<std::uint8_t>(kConfigActionLengthBase >> 8), 0, 0},
         {0x88, static_cast<std::uint8_t>(kConfigPoolLengthBase & 0xFF),
          static_cast<std::uint8_t>(kConfigPoolLengthBase >> 8)},
-        {35, 0},
+        {46, 0},
         Text(std::string("initExec") + '\0' + "undefined" + '\0' + "_global" + '\0' + "gConfig_str" + '\0'),
     });
     EXPECT_EQ(Fragment(200), expected);
@@ -76,19 +76,21 @@ TEST(Fragments, PlayerStartsWithTheRestOfTheFrameOnePool)
                            "showMenu", "true", "gFrameWidth", "frameWidth", "gFrameHeight", "frameHeight",
                            "Curtain_mc", "_width", "_height", "ldrProgress_mc", "_x", "_y", "ldrBorder_mc",
                            "ldrStatus_txt", "_alpha", "ldrBytesLoaded", "getBytesLoaded", "ldrBytesTotal",
-                           "getBytesTotal", "ldrPercentLoaded", "text", " %", "_xscale"};
+                           "getBytesTotal", "ldrPercentLoaded", "text", " %", "_xscale", "<c>", "toLowerCase",
+                           "</c>", "toUpperCase", "scalemode", "showall", "showAll", "noScale", "showmenu",
+                           "framewidth", "frameheight"};
     Bytes expected = {0};
     for (const char* n : names) {
         const Bytes t = Text(n);
         expected.insert(expected.end(), t.begin(), t.end());
         expected.push_back(0);
     }
-    ASSERT_EQ(expected.size(), 295u);
+    ASSERT_EQ(expected.size(), 394u);
     const Bytes player = Fragment(201);
     ASSERT_GT(player.size(), expected.size());
-    EXPECT_EQ(Bytes(player.begin(), player.begin() + 295), expected);
-    // The pool ends exactly there: 2 (count) + 39 (constants 0 to 3) + 295.
-    EXPECT_EQ(kConfigPoolLengthBase, 336);
+    EXPECT_EQ(Bytes(player.begin(), player.begin() + 394), expected);
+    // The pool ends exactly there: 2 (count) + 39 (constants 0 to 3) + 394.
+    EXPECT_EQ(kConfigPoolLengthBase, 435);
     EXPECT_EQ(kFragmentSizes[1], static_cast<int>(player.size()));
 }
 

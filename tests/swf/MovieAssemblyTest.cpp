@@ -111,7 +111,7 @@ TEST(MovieAssembly, ConfigurationTextIsConstantFourOfTheFirstPool)
     const Built b = Build(3);
     ASSERT_EQ(b.config.size(), 283u);
     const int length = static_cast<int>(b.config.size());
-    EXPECT_EQ(U16(b.movie, 35), length + 336);
+    EXPECT_EQ(U16(b.movie, 35), length + 435);
     EXPECT_EQ(U16(b.movie, 35), length + kConfigPoolLengthBase);
     EXPECT_EQ(U32(b.movie, 30), static_cast<std::uint32_t>(length + kConfigActionLengthBase));
     EXPECT_EQ(std::string(b.movie.begin() + 78, b.movie.begin() + 78 + length), b.config);
