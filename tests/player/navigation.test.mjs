@@ -166,3 +166,40 @@ test("showMenu false reduces the player's context menu", async () => {
   assert.ok(!entries[1].includes("Rewind") && !entries[1].includes("Play"), JSON.stringify(entries[1]));
   assert.ok(entries[1].length > 0 && entries[1].length < entries[0].length);
 });
+
+test("the panel's labels fit their boxes in the player's substitute for Tahoma", async (t) => {
+  // A white middle slide: NEXT, PREV and AUTOPLAY all live, their words dark
+  // (#333333 through the panel's 60 %) on the panel's light grey.
+  const v = await Viewer.open(session.browser, session.server, makeMovie([RED, 0xffffff, BLUE], { ShowNav: 0, Fade: 0 }));
+  await expectSlide(v, RED, "start");
+  await v.focus();
+  await v.key("ArrowRight");
+  await expectSlide(v, 0xffffff, "white slide");
+  // Each label's box on the screen (the panel at 392, 412): its left and right
+  // edges; the words' rows are y 437 to 451. The next control's knob
+  // follows a few pixels after each word, so a word ends at the first gap
+  // of four clean columns.
+  const boxes = { PREV: [423.5, 470.5], NEXT: [489.75, 536.75], AUTOPLAY: [560.4, 617.4] };
+  const s = await v.shot(around([420, 437], [621, 451]));
+  const inked = (x) => {
+    for (let y = 437; y <= 451; y++) if (brightness(s.at(x, y)) < 165) return true;
+    return false;
+  };
+  const report = {};
+  for (const [word, [left, right]] of Object.entries(boxes)) {
+    let first, last;
+    for (let x = Math.ceil(left); x <= 621 && (last === undefined || x - last <= 4); x++) {
+      if (!inked(x)) continue;
+      first ??= x;
+      last = x;
+    }
+    report[word] = { first, last, right };
+  }
+  t.diagnostic(`words' columns and their boxes' right edges: ${JSON.stringify(report)}`);
+  for (const [word, { first, last, right }] of Object.entries(report)) {
+    // A word cut short by a line break would be narrower than 4 pixels a letter.
+    assert.ok(last - first >= 4 * word.length, `${word} not whole on its line: ${JSON.stringify(report)}`);
+    assert.ok(last <= right, `${word} leaves its box: ${JSON.stringify(report)}`);
+  }
+  await v.close();
+});
