@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { openSession, Viewer, makeMovie, close, around } from "./harness.mjs";
-import { panelSpot } from "./panel.mjs";
+import { panelSpot, counterPixels } from "./panel.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
 const SLIDES = [RED, GREEN, BLUE];
@@ -15,31 +15,21 @@ const open = (options) => Viewer.openInAwayfl(session.browser, session.server, m
 const expectSlide = (v, colour, why) =>
   v.until(`${why}: slide #${colour.toString(16)}`, (s) => close(s.at(...CENTRE), colour), 20000, around(CENTRE));
 
-// The counter's text at the panel's top left, as pixels.
-const COUNTER = { x: 395, y: 413, width: 60, height: 12 };
-async function counter(v) {
-  const s = await v.shot(COUNTER);
-  const pixels = [];
-  for (let y = COUNTER.y; y < COUNTER.y + COUNTER.height; y++)
-    for (let x = COUNTER.x; x < COUNTER.x + COUNTER.width; x++) pixels.push(...s.at(x, y));
-  return pixels;
-}
-
 test("the panel shows at the bottom right, its counter follows the slides, and keys step", async () => {
   const v = await open({ ShowNav: 0, Fade: 0 });
   await expectSlide(v, RED, "start");
   await v.until("the panel", (s) => close(s.at(618, 458), 0xc25c5c, 30) && close(s.at(626, 466), RED), 8000,
     around([618, 458], [626, 466]));
-  const first = await counter(v);
+  const first = await counterPixels(v);
   await v.click(...panelSpot("next"));
   await expectSlide(v, GREEN, "NEXT");
-  const second = await counter(v);
+  const second = await counterPixels(v);
   assert.notDeepEqual(second, first, "the counter reads the same on the second slide");
   await v.key("ArrowRight");
   await expectSlide(v, BLUE, "Right");
   await v.key("Home");
   await expectSlide(v, RED, "Home");
-  assert.deepEqual(await counter(v), first, "the counter is back to the first slide's");
+  assert.deepEqual(await counterPixels(v), first, "the counter is back to the first slide's");
   await v.close();
 });
 

@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { openSession, Viewer, makeMovie, close, brightness, around } from "./harness.mjs";
-import { panelSpot } from "./panel.mjs";
+import { panelSpot, counterPixels } from "./panel.mjs";
 
 const RED = 0xff0000, GREEN = 0x00ff00, BLUE = 0x0000ff;
 const SLIDES = [RED, GREEN, BLUE];
@@ -73,9 +73,11 @@ test("the panel sits at the bottom right; NEXT and PREV step and show their disa
       (s) => live(s, "prev") === prev && live(s, "next") === next, 8000, around(panelSpot("prev"), panelSpot("next")));
   };
   await looks(false, true);
+  const firstCount = await counterPixels(v);
   await v.click(...panelSpot("next"));
   await expectSlide(v, GREEN, "NEXT");
   await looks(true, true);
+  assert.notDeepEqual(await counterPixels(v), firstCount, "the counter follows the slides");
   await v.click(...panelSpot("next"));
   await expectSlide(v, BLUE, "NEXT");
   await looks(true, false);
@@ -85,6 +87,7 @@ test("the panel sits at the bottom right; NEXT and PREV step and show their disa
   await v.click(...panelSpot("prev"));
   await expectSlide(v, RED, "PREV");
   await looks(false, true);
+  assert.deepEqual(await counterPixels(v), firstCount, "the counter back at the first slide's");
   await v.close();
 });
 

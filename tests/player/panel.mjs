@@ -13,6 +13,18 @@ const SPOTS = {
   dot3: [4261 + 120, 130],
 };
 
+// The counter's text ("1 / 3") at the panel's top left.
+export const COUNTER = { x: PANEL_X + 3, y: PANEL_Y + 1, width: 60, height: 12 };
+
+// The counter's pixels, to tell its readings apart.
+export async function counterPixels(viewer) {
+  const s = await viewer.shot(COUNTER);
+  const pixels = [];
+  for (let y = COUNTER.y; y < COUNTER.y + COUNTER.height; y++)
+    for (let x = COUNTER.x; x < COUNTER.x + COUNTER.width; x++) pixels.push(...s.at(x, y));
+  return pixels;
+}
+
 export function panelSpot(name) {
   const [x, y] = SPOTS[name];
   return [PANEL_X + x / 20, PANEL_Y + y / 20];
