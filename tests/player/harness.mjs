@@ -237,19 +237,21 @@ export class Viewer {
     return new Viewer(page, player.width, player.height, frozen);
   }
 
-  // Shows the movie in AwayFL, on a page of its own that runs in real time.
+  // Shows the movie in AwayFL, on a page of its own with a frozen clock.
   static async openInAwayfl(browser, server, movie, width = 640, height = 480) {
     const page = await browser.newPage();
+    await page.clock.install({ time: 1e12 });
+    await page.clock.pauseAt(1e12 + 1000);
     const q = new URLSearchParams({ movie, w: width, h: height });
     await page.goto(`http://127.0.0.1:${server.address().port}/awayfl-stage?${q}`);
-    const v = new Viewer(page, width, height, false);
+    const v = new Viewer(page, width, height, true);
     v.close = () => page.context().close();
     v.focus = async () => {};
     // AwayFL hands a click to the movie on its next frame, where the movie
     // reads the mouse's position: the mouse stays a few frames.
     v.click = async (x, y) => {
       await page.mouse.click(x, y);
-      await sleep(300);
+      await v.advance(200);
       await page.mouse.move(width - 2, 2);
     };
     return v;
