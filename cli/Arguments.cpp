@@ -224,8 +224,10 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "                    own (default: one per processor); outputs are the same\n" +
                stored +
                "\nCtrl-C cancels a presentation in hand; twice ends the program.\n"
-               "Exit status: 0 when every presentation converted, 1 when any failed or was\n"
-               "cancelled, 2 for a usage error.\n";
+               "Exit status: 0 when every presentation converted; 1 when some presentation\n"
+               "could not be converted because of the presentation itself (missing, empty,\n"
+               "damaged, refused name) or was cancelled; 3 when the engine could not start,\n"
+               "died or hung on some presentation (worth trying again); 2 for a usage error.\n";
     if (command == "settings")
         return "usage: slidewell settings [options]\n"
                "Shows the options a conversion would use and the player configuration\n"

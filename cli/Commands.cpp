@@ -25,6 +25,7 @@ namespace slidewell::cli {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kEngineFailed = 3;
 
 int ShowSettings(const SettingsStore& store)
 {
@@ -183,7 +184,10 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     summary += FormatText("%d of %zu presentation(s) converted into %s\n", outcome.converted, args.inputs.size(),
                           outputFolder.c_str());
     std::fputs(summary.c_str(), stderr);
-    return outcome.converted == static_cast<int>(args.inputs.size()) ? 0 : 1;
+    if (outcome.converted == static_cast<int>(args.inputs.size()))
+        return 0;
+    // An orchestrator retries a run the engine failed, never one a document failed.
+    return outcome.engineFailures > 0 ? kEngineFailed : 1;
 }
 
 } // namespace

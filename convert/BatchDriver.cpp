@@ -13,6 +13,7 @@
 #include "convert/PresentationConversion.h"
 #include "convert/WorkFolder.h"
 #include "export/EngineError.h"
+#include "export/PresentationEngine.h"
 #include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
@@ -175,13 +176,14 @@ bool StartBatch(const std::vector<std::string>& fileList, const std::string& out
     return true;
 }
 
-void Count(BatchOutcome& outcome, const std::string& path, bool converted)
+void Count(BatchOutcome& outcome, const std::string& path, bool converted, bool engineFailed)
 {
     if (converted) {
         ++outcome.converted;
     } else {
         ++outcome.notConverted;
         outcome.notConvertedFiles.push_back(path);
+        outcome.engineFailures += engineFailed;
     }
 }
 
@@ -203,6 +205,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     std::condition_variable changed;
     std::vector<bool> taken(count, false);
     std::vector<std::optional<bool>> converted(count);
+    std::vector<bool> engineFailed(count, false);
     std::set<std::string> busy;
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
         ConversionSettings settings = workerSettings;
@@ -233,9 +236,11 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
             }
             const bool ok = ConvertEntry(order[next], batch.refused[next], settings, ui, *engine, pictureExt,
                                          batch.claims);
+            const bool engineFault = !ok && engine->EngineFailed();
             {
                 std::lock_guard lock(mutex);
                 converted[next] = ok;
+                engineFailed[next] = engineFault;
                 busy.erase(folder);
             }
             changed.notify_all();
@@ -251,7 +256,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
 
     BatchOutcome outcome;
     for (std::size_t i = 0; i < count; ++i)
-        Count(outcome, order[i], converted[i].value_or(false));
+        Count(outcome, order[i], converted[i].value_or(false), engineFailed[i]);
     if (autorun) {
         for (std::size_t i = count; i-- > 0;) {
             if (converted[i].value_or(false)) {
@@ -276,7 +281,8 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
     std::string pictureExt = "bmp";
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
         const bool refused = batch.refused[static_cast<std::size_t>(entry - fileList.rbegin())];
-        Count(outcome, *entry, ConvertEntry(*entry, refused, batch.settings, ui, engine, pictureExt, batch.claims));
+        const bool ok = ConvertEntry(*entry, refused, batch.settings, ui, engine, pictureExt, batch.claims);
+        Count(outcome, *entry, ok, !ok && engine.EngineFailed());
     }
     if (batch.settings.OpenDest != 0)
         ui.OpenFolder(batch.settings.OutputDir);
@@ -302,8 +308,8 @@ BatchOutcome OnConvertInParallel(const std::vector<std::string>& fileList, const
         std::string pictureExt = "bmp";
         for (std::size_t i = 0; i < fileList.size(); ++i) {
             const std::string& path = fileList[fileList.size() - 1 - i];
-            Count(outcome, path, ConvertEntry(path, batch.refused[i], batch.settings, ui, *engine, pictureExt,
-                                              batch.claims));
+            const bool ok = ConvertEntry(path, batch.refused[i], batch.settings, ui, *engine, pictureExt, batch.claims);
+            Count(outcome, path, ok, !ok && engine->EngineFailed());
         }
     } else {
         outcome = ConvertInParallel(fileList, batch, ui, makeEngine, workers);

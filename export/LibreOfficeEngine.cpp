@@ -874,6 +874,10 @@ bool PrepareRuntime()
 struct LibreOfficeFactory::Shared {
     SessionPtr session;
     int served = 0;
+    // The engine of the last presentation, shared or not, and whether it
+    // failed to start.
+    std::weak_ptr<Session> last;
+    bool startFailed = false;
 };
 
 LibreOfficeFactory::LibreOfficeFactory(LibreOfficeOptions options)
@@ -890,7 +894,22 @@ LibreOfficeFactory::~LibreOfficeFactory()
         shared_->session->Shutdown(kQuitGrace);
 }
 
+bool LibreOfficeFactory::EngineFailed()
+{
+    if (shared_->startFailed)
+        return true;
+    const SessionPtr session = shared_->last.lock();
+    return session && (session->process->HasExited() || session->process->TimedOut());
+}
+
 std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t& failureCode)
+{
+    std::unique_ptr<Application> application = StartOrReuse(failureCode);
+    shared_->startFailed = application == nullptr;
+    return application;
+}
+
+std::unique_ptr<Application> LibreOfficeFactory::StartOrReuse(std::uint32_t& failureCode)
 {
     if (options_.documentsPerEngine > 0 && shared_->session) {
         // A short probe: an engine that died or hangs between two
@@ -898,6 +917,7 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
         const auto probe = std::min<std::chrono::milliseconds>(options_.callLimit, std::chrono::seconds(30));
         if (shared_->served < options_.documentsPerEngine && shared_->session->Answers(probe)) {
             ++shared_->served;
+            shared_->last = shared_->session;
             return std::make_unique<ApplicationImpl>(shared_->session, true);
         }
         shared_->session->Shutdown(kQuitGrace);
@@ -953,6 +973,7 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
         shared_->session = session;
         shared_->served = 1;
     }
+    shared_->last = session;
     return std::make_unique<ApplicationImpl>(session, options_.documentsPerEngine > 0);
 }
 

@@ -9,13 +9,14 @@
 
 namespace slidewell::test {
 
-// args is shell text; standard output and error land in out.txt and
-// err.txt of the folder. Returns the exit status.
-inline int RunSlidewell(const TempDir& dir, const std::string& args)
+// args is shell text, env shell assignments put before the program;
+// standard output and error land in out.txt and err.txt of the folder.
+// Returns the exit status.
+inline int RunSlidewell(const TempDir& dir, const std::string& args, const std::string& env = "")
 {
     const std::string program = std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/cli/slidewell";
-    const std::string command = "cd '" + dir.path() + "' && XDG_CONFIG_HOME='" + dir.path() + "/config' '" +
-                                program + "' " + args + " >out.txt 2>err.txt";
+    const std::string command = "cd '" + dir.path() + "' && XDG_CONFIG_HOME='" + dir.path() + "/config' " + env +
+                                "'" + program + "' " + args + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -25,6 +25,9 @@ struct BatchOutcome {
     int notConverted = 0;
     // Those presentations, in the order they were tried.
     std::vector<std::string> notConvertedFiles;
+    // Of those, the ones whose engine could not start, died or hung: trying
+    // them again may succeed.
+    int engineFailures = 0;
 };
 
 // The Convert command: settings from the store, every list entry through

@@ -40,8 +40,10 @@ public:
     LibreOfficeFactory(const LibreOfficeFactory&) = delete;
     LibreOfficeFactory& operator=(const LibreOfficeFactory&) = delete;
     std::unique_ptr<Application> CreateApplication(std::uint32_t& failureCode) override;
+    bool EngineFailed() override;
 
 private:
+    std::unique_ptr<Application> StartOrReuse(std::uint32_t& failureCode);
     struct Shared;
     LibreOfficeOptions options_;
     std::unique_ptr<Shared> shared_;

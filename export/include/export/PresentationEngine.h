@@ -144,6 +144,10 @@ class ApplicationFactory {
 public:
     virtual ~ApplicationFactory() = default;
     virtual std::unique_ptr<Application> CreateApplication(std::uint32_t& failureCode) = 0;
+    // After a presentation failed: whether the fault lay with the engine
+    // (it could not start, or it died or hung) rather than the document,
+    // so that trying again may succeed.
+    virtual bool EngineFailed() { return false; }
 };
 
 } // namespace slidewell::engine
