@@ -113,7 +113,10 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
     progress.SetStatusText(FormatText("Converting File:\n%s", args.output->c_str()));
     progress.SetRange(0, static_cast<int>(args.inputs.size()), 1);
     SlideExportRecord record;
-    return writer.WriteMovie(settings, record, progress) ? 0 : 1;
+    const bool written = writer.WriteMovie(settings, record, progress);
+    if (Interrupted())
+        ExitCancelled();
+    return written ? 0 : 1;
 }
 
 // The terminal as the batch's user interface. It never opens windows, so
@@ -184,6 +187,9 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     summary += FormatText("%d of %zu presentation(s) converted into %s\n", outcome.converted, args.inputs.size(),
                           outputFolder.c_str());
     std::fputs(summary.c_str(), stderr);
+    // Every engine has ended and every work folder is gone by now.
+    if (Interrupted())
+        ExitCancelled();
     if (outcome.converted == static_cast<int>(args.inputs.size()))
         return 0;
     // An orchestrator retries a run the engine failed, never one a document failed.

@@ -1,22 +1,25 @@
 #include "cli/Interrupt.h"
 
+#include "base/RunCancel.h"
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace slidewell::cli {
 namespace {
 
-volatile std::sig_atomic_t pending = 0;
-
-void OnInterrupt(int)
+void OnSignal(int signal)
 {
-    if (pending) {
+    if (RunCancelRequested()) {
         // Asked twice: stop waiting for the work to notice.
-        std::signal(SIGINT, SIG_DFL);
-        ::raise(SIGINT);
+        std::signal(signal, SIG_DFL);
+        ::raise(signal);
         return;
     }
-    pending = 1;
+    RequestRunCancel(signal);
 }
 
 } // namespace
@@ -24,18 +27,29 @@ void OnInterrupt(int)
 void InstallInterruptHandler()
 {
     struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
+    sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &sa, nullptr);
 }
 
-bool TakeInterrupt()
+bool Interrupted()
 {
-    if (!pending)
-        return false;
-    pending = 0;
-    return true;
+    return RunCancelRequested();
+}
+
+void ExitCancelled()
+{
+    std::fputs("Cancelled.\n", stderr);
+    std::fflush(stderr);
+    const int signal = RunCancelSignal();
+    if (signal != 0 && signal != SIGINT) {
+        // Whoever sent it (a service manager, timeout) sees it in the status.
+        std::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+    std::exit(1);
 }
 
 } // namespace slidewell::cli

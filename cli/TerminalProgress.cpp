@@ -68,11 +68,10 @@ int TerminalProgress::StepIt()
 
 void TerminalProgress::PumpMessages(bool escapeCancels)
 {
-    if (!cancelled_ && escapeCancels && TakeInterrupt()) {
+    // The command says "Cancelled." once, as it ends.
+    if (!cancelled_ && escapeCancels && Interrupted()) {
         cancelled_ = true;
         EndLine();
-        std::fprintf(out_, "Cancelled.\n");
-        std::fflush(out_);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "base/MessageSink.h"
 #include "base/OwnedFolder.h"
 #include "base/ProgressSink.h"
+#include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "convert/Autorun.h"
 #include "convert/BatchChecks.h"
@@ -98,6 +99,9 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
                   engine::ApplicationFactory& engine, std::string& pictureExt, OutputClaims& claims)
 {
     MessageSink& messages = ui.Messages();
+    // A cancelled run tries nothing more.
+    if (RunCancelRequested())
+        return false;
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
         messages.ShowMessage(FormatText("Source file %s was not found, will be skipped!", path.c_str()));
@@ -116,7 +120,9 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
         return ConvertFile(path, settings, *progress, engine, pictureExt, messages, &claims);
     } catch (const std::exception& error) {
         progress.reset();
-        messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
+        // An engine ended by a cancel of the run is no fault of the presentation.
+        if (!RunCancelRequested())
+            messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
         return false;
     }
 }

@@ -1,7 +1,10 @@
 #include "export/EngineProcess.h"
 
+#include "base/OwnedFolder.h"
+#include "base/RunCancel.h"
 #include "settings/ConversionSettings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <rtl/digest.h>
 #include <cstdio>
@@ -13,9 +16,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +32,9 @@ extern char** environ;
 namespace slidewell::engine {
 
 namespace {
+
+constexpr std::chrono::milliseconds kCancelPoll{100};
+const char* const kProfilePrefix = "slidewell-engine-";
 
 const char* const kProfileHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -224,6 +234,120 @@ std::string FileUrl(const std::string& path)
     return url;
 }
 
+// The name of the pipe an engine with this profile listens on, made from
+// the profile's own name, so that the sockets of a killed run's engine can
+// be found from its profile.
+std::string PipeNameOf(const std::string& profile)
+{
+    std::string name = "slidewell_" + profile.substr(profile.rfind('/') + 1 + std::strlen(kProfilePrefix));
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+// Removes the sockets of the profile's engine: the pipe we named, and its
+// single-instance pipe, named after the MD5 of the profile's URL in UTF-16.
+// Both belong to this profile alone.
+void RemovePipeSockets(const std::string& profile)
+{
+    const std::string url = FileUrl(profile);
+    std::u16string wide(url.begin(), url.end());
+    sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+    std::string hash;
+    if (rtl_digest_MD5(wide.data(), sal_uInt32(wide.size() * 2), digest, sizeof digest) == rtl_Digest_E_None) {
+        char hex[4];
+        for (sal_uInt8 b : digest) {
+            std::snprintf(hex, sizeof hex, "%x", unsigned(b));
+            hash += hex;
+        }
+    }
+    const std::string prefix = "/OSL_PIPE_" + std::to_string(::getuid()) + "_";
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        for (const std::string& name : {PipeNameOf(profile), "SingleOfficeIPC_" + hash}) {
+            const std::string path = folder + prefix + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+                ::unlink(path.c_str());
+        }
+    }
+}
+
+// The program as exec runs it: looked up on PATH when it has no "/".
+std::string ExecutablePath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return {};
+}
+
+// Closes every file from 3 on but keep1 and keep2 (keep1 < keep2).
+void CloseAllBut(int keep1, int keep2)
+{
+    ::close_range(3, unsigned(keep1) - 1, 0);
+    ::close_range(unsigned(keep1) + 1, unsigned(keep2) - 1, 0);
+    ::close_range(unsigned(keep2) + 1, ~0u, 0);
+}
+
+// The engine's guard, forked from us and leader of the engine's process
+// group; only async-signal-safe calls from here on. It starts the launcher,
+// reaps the whole engine tree (as subreaper it also gets what the launcher
+// leaves), exits with the launcher's status once all of it is gone, and ends
+// the whole group when we go: the lifeline pipe, whose only writer is our
+// process, reads end of file then, whichever thread or signal ended us.
+[[noreturn]] void RunGuard(const char* path, const posix_spawn_file_actions_t* files, const posix_spawnattr_t* attr,
+                           char* const* argv, char* const* envp, int lifeline, int report)
+{
+    ::setpgid(0, 0);
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (int signal : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        sigaddset(&watched, signal);
+    ::sigprocmask(SIG_SETMASK, &watched, nullptr);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    CloseAllBut(std::min(lifeline, report), std::max(lifeline, report));
+    const int signals = ::signalfd(-1, &watched, SFD_CLOEXEC);
+    pid_t launcher = -1;
+    const int rc = ::posix_spawn(&launcher, path, files, attr, argv, envp);
+    if (rc != 0) {
+        [[maybe_unused]] ssize_t n = ::write(report, &rc, sizeof rc);
+        ::_exit(127);
+    }
+    ::close(report);
+    int launcherStatus = 0;
+    for (;;) {
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0) {
+            if (ended == launcher)
+                launcherStatus = status;
+        }
+        if (ended < 0 && errno == ECHILD)
+            ::_exit(WIFEXITED(launcherStatus) ? WEXITSTATUS(launcherStatus) : 128 + WTERMSIG(launcherStatus));
+        pollfd waits[2] = {{lifeline, POLLIN, 0}, {signals, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0)
+            continue;
+        bool end = waits[0].revents != 0;
+        if (waits[1].revents & POLLIN) {
+            signalfd_siginfo info {};
+            if (::read(signals, &info, sizeof info) == ssize_t(sizeof info) && info.ssi_signo != SIGCHLD)
+                end = true;
+        }
+        if (end)
+            ::kill(0, SIGKILL);
+    }
+}
+
 } // namespace
 
 std::vector<pid_t> GroupMembers(pid_t group)
@@ -261,18 +385,19 @@ std::vector<pid_t> GroupMembers(pid_t group)
 std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, std::chrono::milliseconds callLimit,
                                                     std::uint32_t& failureCode)
 {
-    static std::atomic<unsigned> counter{0};
     std::unique_ptr<EngineProcess> p(new EngineProcess);
     p->callLimit_ = callLimit;
 
-    std::string tmpl = TemporaryFolder() + "slidewell-engine-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) {
+    // What engines of runs that were killed left: ended by their guards,
+    // their profiles and sockets are still there.
+    RemoveAbandonedFolders(TemporaryFolder(), kProfilePrefix, RemovePipeSockets);
+    p->owned_ = std::make_unique<OwnedFolder>(TemporaryFolder(), kProfilePrefix);
+    if (p->owned_->path().empty()) {
         failureCode = StartFailureCode(errno);
         return nullptr;
     }
-    p->profile_ = tmpl;
-    p->pipeName_ = "slidewell_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_"
-                   + tmpl.substr(tmpl.size() - 6);
+    p->profile_ = p->owned_->path();
+    p->pipeName_ = PipeNameOf(p->profile_);
 
     std::vector<std::string> args = {
         program,
@@ -308,6 +433,7 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const std::string path = ExecutablePath(program);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -318,26 +444,53 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
     posix_spawn_file_actions_addclosefrom_np(&files, 3);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // A process group of its own, so that the whole engine can be ended at once.
-    posix_spawnattr_setpgroup(&attr, 0);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD})
+        sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const bool searchPath = program.find('/') == std::string::npos;
-    int rc = searchPath ? posix_spawnp(&p->pid_, program.c_str(), &files, &attr, argv.data(), envp.data())
-                        : posix_spawn(&p->pid_, program.c_str(), &files, &attr, argv.data(), envp.data());
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    int lifeline[2] = {-1, -1}, report[2] = {-1, -1};
+    int rc = path.empty() ? ENOENT : 0;
+    if (rc == 0 && (::pipe2(lifeline, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0))
+        rc = errno;
+    if (rc == 0) {
+        p->pid_ = ::fork();
+        if (p->pid_ == 0)
+            RunGuard(path.c_str(), &files, &attr, argv.data(), envp.data(), lifeline[0], report[1]);
+        if (p->pid_ < 0) {
+            rc = errno;
+        } else {
+            // Also here, so that the group exists before anything signals it.
+            ::setpgid(p->pid_, p->pid_);
+            ::close(report[1]);
+            report[1] = -1;
+            // End of file once the launcher runs; an errno when it could not.
+            int error = 0;
+            ssize_t n;
+            while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+            }
+            if (n == ssize_t(sizeof error)) {
+                rc = error;
+                int status = 0;
+                while (::waitpid(p->pid_, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+        }
+    }
+    for (int fd : {lifeline[0], report[0], report[1]}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    p->lifeline_ = lifeline[1];
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0) {
         p->pid_ = -1;
-        std::error_code ec;
-        std::filesystem::remove_all(p->profile_, ec);
+        p->owned_->Remove();
         failureCode = StartFailureCode(rc);
         return nullptr;
     }
@@ -391,6 +544,13 @@ void EngineProcess::Watch()
             wake_.wait(lock);
             continue;
         }
+        // A cancel of the run ends a call in hand within a fraction of a
+        // second, however long the engine would take.
+        if (RunCancelRequested() && !cancelled_) {
+            cancelled_ = true;
+            if (pid_ > 0 && !reaped_)
+                KillEngine();
+        }
         if (std::chrono::steady_clock::now() >= *deadline_) {
             deadline_.reset();
             timedOut_ = true;
@@ -398,8 +558,14 @@ void EngineProcess::Watch()
                 KillEngine();
             continue;
         }
-        wake_.wait_until(lock, *deadline_);
+        wake_.wait_until(lock, std::min(*deadline_, std::chrono::steady_clock::now() + kCancelPoll));
     }
+}
+
+bool EngineProcess::Cancelled() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
 }
 
 bool EngineProcess::HasExited()
@@ -460,39 +626,20 @@ void EngineProcess::KillGroup()
 void EngineProcess::End(std::chrono::milliseconds grace)
 {
     const auto until = std::chrono::steady_clock::now() + grace;
-    while (!HasExited() && std::chrono::steady_clock::now() < until)
+    while (!HasExited() && std::chrono::steady_clock::now() < until && !RunCancelRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     KillGroup();
-    // An engine that was killed leaves the sockets of its pipes behind: the
-    // one we named, and its single-instance pipe, named after the MD5 of the
-    // profile's URL in UTF-16. Both belong to this profile alone.
-    if (!profile_.empty()) {
-        const std::string url = FileUrl(profile_);
-        std::u16string wide(url.begin(), url.end());
-        sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
-        std::string hash;
-        if (rtl_digest_MD5(wide.data(), sal_uInt32(wide.size() * 2), digest, sizeof digest) == rtl_Digest_E_None) {
-            char hex[4];
-            for (sal_uInt8 b : digest) {
-                std::snprintf(hex, sizeof hex, "%x", unsigned(b));
-                hash += hex;
-            }
-        }
-        const std::string prefix = "/OSL_PIPE_" + std::to_string(::getuid()) + "_";
-        for (const char* folder : {"/tmp", "/var/tmp"}) {
-            for (const std::string& name : {pipeName_, "SingleOfficeIPC_" + hash}) {
-                const std::string path = folder + prefix + name;
-                struct stat st {};
-                if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
-                    ::unlink(path.c_str());
-            }
-        }
+    if (lifeline_ >= 0) {
+        ::close(lifeline_);
+        lifeline_ = -1;
     }
+    // An engine that was killed leaves the sockets of its pipes behind.
+    if (!profile_.empty())
+        RemovePipeSockets(profile_);
     if (!profile_.empty()) {
         if (endedCleanly_)
             SaveProfileTemplate(profile_);
-        std::error_code ec;
-        std::filesystem::remove_all(profile_, ec);
+        owned_->Remove();
         profile_.clear();
     }
 }

@@ -1,5 +1,6 @@
 #include "export/LibreOfficeEngine.h"
 
+#include "base/RunCancel.h"
 #include "base/UrlEncoding.h"
 #include "export/BmpFromPng.h"
 #include "export/EngineError.h"
@@ -150,6 +151,8 @@ struct Session {
     // LibreOffice's own description of the exception being handled.
     std::string Describe(const css::uno::Exception& e)
     {
+        if (process->Cancelled())
+            return "Cancelled.";
         if (process->TimedOut())
             return "LibreOffice did not answer for " + LimitText(process->CallLimit()) + " and was ended.";
         std::string text = ToUtf8(e.Message);
@@ -911,6 +914,11 @@ std::unique_ptr<Application> LibreOfficeFactory::CreateApplication(std::uint32_t
 
 std::unique_ptr<Application> LibreOfficeFactory::StartOrReuse(std::uint32_t& failureCode)
 {
+    // No engine is started or kept for a run that is being cancelled.
+    if (RunCancelRequested()) {
+        failureCode = kEngineNotAnswering;
+        return nullptr;
+    }
     if (options_.documentsPerEngine > 0 && shared_->session) {
         // A short probe: an engine that died or hangs between two
         // presentations is replaced without costing the next one.
@@ -951,7 +959,7 @@ std::unique_ptr<Application> LibreOfficeFactory::StartOrReuse(std::uint32_t& fai
     }
     const OUString url = FromUtf8(process.ConnectionUrl());
     while (!session->desktop.is()) {
-        if (process.HasExited() || std::chrono::steady_clock::now() >= until) {
+        if (process.HasExited() || std::chrono::steady_clock::now() >= until || RunCancelRequested()) {
             failureCode = kEngineNotAnswering;
             session->Shutdown(std::chrono::milliseconds(0));
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
+#include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "export/OutputNames.h"
 #include "export/PresentationEngine.h"
@@ -136,6 +137,9 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
     std::uint32_t failure = 0;
     std::unique_ptr<Application> app = engine.CreateApplication(failure);
     if (!app) {
+        // A run being cancelled starts no engine; that is no installation fault.
+        if (RunCancelRequested())
+            return false;
         messages.ShowMessage(FormatText("Have you installed LibreOffice Impress?\n\nError Code:0x%08lx.",
                                         static_cast<unsigned long>(failure)));
         return false;

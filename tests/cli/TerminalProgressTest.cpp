@@ -1,3 +1,4 @@
+#include "base/RunCancel.h"
 #include "cli/Interrupt.h"
 #include "cli/TerminalProgress.h"
 
@@ -66,9 +67,10 @@ TEST(TerminalProgress, InterruptCancelsOnlyWhenPumped)
         EXPECT_EQ(p.SetPos(5), 0);
         EXPECT_EQ(p.StepIt(), 0);
     });
-    // The interrupt was taken: the next piece of work starts clean.
+    // The interrupt cancels the whole run: the next piece of work too.
     Captured([](TerminalProgress& p) {
         p.PumpMessages(true);
-        EXPECT_FALSE(p.IsCancelled());
+        EXPECT_TRUE(p.IsCancelled());
     });
+    slidewell::ClearRunCancel();
 }

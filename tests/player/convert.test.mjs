@@ -137,7 +137,7 @@ test("a list runs bottom to top, skips a missing entry and goes on past a file t
   assert.match(r.stderr, new RegExp(`Not converted:\n  ${broken}\n  ${missing}\n3 of 5 presentation\\(s\\) converted`));
 });
 
-test("Ctrl-C ends the presentation in hand and the next one converts", async () => {
+test("Ctrl-C ends the whole run and leaves nothing behind", async () => {
   const dir = folder();
   const out = path.join(dir, "out");
   const decks = ["first", "second"].map((n) => {
@@ -161,6 +161,7 @@ test("Ctrl-C ends the presentation in hand and the next one converts", async () 
   const status = await new Promise((r) => child.on("exit", (code) => r(code)));
   assert.equal(status, 1, stderr);
   assert.match(stderr, /Cancelled\./);
-  assert.deepEqual(list(out), ["first.swf"]);
-  assert.match(stderr, /1 of 2 presentation\(s\) converted/);
+  assert.deepEqual(list(out), []);
+  assert.match(stderr, /0 of 2 presentation\(s\) converted/);
+  assert.deepEqual(fs.readdirSync(dir).filter((n) => n.startsWith("slidewell-")), []);
 });

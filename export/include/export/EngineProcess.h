@@ -1,18 +1,24 @@
 #pragma once
 // One private LibreOffice process: headless, with a temporary user profile
 // of its own and its own pipe name, so that it never meets a LibreOffice the
-// user has open. A watchdog ends the process when a call into it blocks too
-// long.
+// user has open. A guard process leads its process group and ends it when
+// this process goes, however it goes. A watchdog ends the engine when a call
+// into it blocks too long or the run is cancelled.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
+
+namespace slidewell {
+class OwnedFolder;
+}
 
 namespace slidewell::engine {
 
@@ -37,6 +43,8 @@ public:
     void Arm(std::chrono::milliseconds limit);
     void Disarm();
     bool TimedOut() const;
+    // The call in hand was ended because the run is being cancelled.
+    bool Cancelled() const;
     // True once the process has ended, for whatever reason.
     bool HasExited();
 
@@ -54,6 +62,7 @@ private:
     bool reaped_ = false;
     // The engine ended by itself with status 0: its profile is whole.
     bool endedCleanly_ = false;
+    std::unique_ptr<OwnedFolder> owned_;
     std::string profile_;
     std::string pipeName_;
     std::chrono::milliseconds callLimit_{0};
@@ -63,6 +72,9 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool stop_ = false;
     bool timedOut_ = false;
+    bool cancelled_ = false;
+    // Our end of the guard's lifeline: the guard ends the engine when it closes.
+    int lifeline_ = -1;
     std::thread watchdog_;
 };
 
