@@ -1,16 +1,20 @@
 #!/bin/sh
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 # (or $SLIDEWELL_ASAN_DIR) and runs every test but the browser-driven player
-# tests, the real-engine tests and the fuzz replays included.
+# tests and the crash-report tests, the real-engine tests and the fuzz replays
+# included.
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 BUILD="${SLIDEWELL_ASAN_DIR:-build-asan}"
 # The build runs sanitized tools too (the test decks are made through the engine).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1}"
+# Tests make allocations fail on purpose with sizes no allocator grants.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}"
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEWELL_SANITIZE=ON -DSLIDEWELL_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)" -LE player "$@"
+# The crash-report tests fault on purpose to try our own fault handlers, which
+# the sanitizers replace with theirs; they run in the plain build.
+ctest --output-on-failure -j"$(nproc)" -LE player -E '^(CrashReporter\.|Crashes/CrashReportTest\.)' "$@"
