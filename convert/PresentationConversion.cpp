@@ -24,6 +24,7 @@ bool ConvertPresentation(const std::string& sourcePath, const std::string& workF
     }
 
     MovieWriter writer(messages);
+    writer.framesReady = record.framesReady;
     allMoviesWritten = true;
     if (settings.SplitPPT == 0) {
         writer.pictures = record.pictures;

@@ -25,6 +25,8 @@
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -37,6 +39,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
 
 #include <algorithm>
@@ -731,6 +735,27 @@ private:
     Reference<css::drawing::XDrawPagesSupplier> doc_;
 };
 
+// Takes the engine's PDF into a file of ours as the engine writes it.
+class FileOutputStream : public cppu::WeakImplHelper1<css::io::XOutputStream> {
+public:
+    explicit FileOutputStream(std::FILE* file) : file_(file) {}
+    void SAL_CALL writeBytes(const Sequence<sal_Int8>& data) override
+    {
+        const std::size_t size = std::size_t(data.getLength());
+        if (size > 0 && std::fwrite(data.getConstArray(), 1, size, file_) != size) {
+            failed_ = true;
+            throw css::io::IOException("The slides' PDF file could not be written.");
+        }
+    }
+    void SAL_CALL flush() override {}
+    void SAL_CALL closeOutput() override {}
+    bool Written() const { return !failed_; }
+
+private:
+    std::FILE* file_;
+    bool failed_ = false;
+};
+
 class PresentationImpl : public Presentation {
 public:
     PresentationImpl(SessionPtr s, Reference<css::drawing::XDrawPagesSupplier> doc)
@@ -760,6 +785,47 @@ public:
                           DefaultPixels(height));
             }
         });
+    }
+
+    void ExportPdf(const std::string& fileName) override
+    {
+        // Opened here from the path's bytes: LibreOffice's own storing
+        // refuses a document or a target whose name is not UTF-8.
+        std::FILE* file = std::fopen(fileName.c_str(), "wb");
+        if (!file)
+            throw EngineError("The file " + fileName + " could not be written: " + std::strerror(errno) + ".");
+        rtl::Reference<FileOutputStream> stream(new FileOutputStream(file));
+        bool exported = false;
+        try {
+            exported = s_->Call([&] {
+                auto filterData = SequenceOf<css::beans::PropertyValue>({
+                    Property("ExportHiddenSlides", Any(true)),
+                    Property("IsSkipEmptyPages", Any(false)),
+                    Property("ExportNotesPages", Any(false)),
+                    Property("ExportBookmarks", Any(false)),
+                    Property("ExportFormFields", Any(false)),
+                    // Pictures keep every pixel: they are drawn again at once.
+                    Property("UseLosslessCompression", Any(true)),
+                    Property("ReduceImageResolution", Any(false)),
+                });
+                auto args = SequenceOf<css::beans::PropertyValue>({
+                    Property("OutputStream", Any(Reference<css::io::XOutputStream>(stream.get()))),
+                    Property("FilterData", Any(filterData)),
+                });
+                Reference<css::document::XExporter> pdf(s_->Create("com.sun.star.document.PDFFilter"),
+                                                        UNO_QUERY_THROW);
+                pdf->setSourceDocument(Reference<css::lang::XComponent>(doc_, UNO_QUERY_THROW));
+                return bool(Reference<css::document::XFilter>(pdf, UNO_QUERY_THROW)->filter(args));
+            });
+        } catch (...) {
+            std::fclose(file);
+            throw;
+        }
+        const bool written = stream->Written();
+        if (std::fclose(file) != 0 || !written)
+            throw EngineError("The file " + fileName + " could not be written.");
+        if (!exported)
+            throw EngineError("LibreOffice could not export the slides as PDF.");
     }
 
 private:

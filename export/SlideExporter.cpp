@@ -5,7 +5,9 @@
 #include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "export/OutputNames.h"
+#include "export/PdfPages.h"
 #include "export/PresentationEngine.h"
+#include "export/SlideFrames.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace slidewell {
 
@@ -104,23 +107,39 @@ std::string SlideTitle(Slides& slides, std::int32_t index)
     return frame->TextRange()->Text();
 }
 
-void ExportEachSlide(Presentation& presentation, const std::string& workFolder, const char* ext,
-                     const ConversionSettings& settings)
+// One PDF export of the open copy, then its pages drawn as the movie's
+// pictures. The engine's PDF draws gradients smoothly, where its picture
+// filters lay stripes over them, and nothing uncompressed goes to disk.
+bool ExportPictures(Presentation& presentation, const std::string& workFolder, const ConversionSettings& settings,
+                    MessageSink& messages)
 {
     std::unique_ptr<Slides> slides = presentation.Slides();
     const std::int32_t count = slides->Count();
     if (count < 1)
-        return;
-    // The slide keeps its own shape at the largest size the frame holds;
-    // the picture preparation puts bands around it.
+        return true;
+    // Sharp: drawn at the largest size of the slide's own shape inside the
+    // frame; else at 96 dpi and area-averaged into the frame.
     std::unique_ptr<PageSetup> page = presentation.PageSetup();
-    PixelSize size = FittedSize(page->SlideWidth(), page->SlideHeight(), settings.Width, settings.Height);
+    const double width = page->SlideWidth(), height = page->SlideHeight();
+    PixelSize size = settings.SharpFont ? FittedSize(width, height, settings.Width, settings.Height)
+                                        : PixelSize{std::int32_t(std::lround(width * 96 / 72)),
+                                                    std::int32_t(std::lround(height * 96 / 72))};
     size.width = std::max(size.width, std::int32_t(1));
     size.height = std::max(size.height, std::int32_t(1));
-    for (std::int32_t i = 1; i <= count; ++i) {
-        std::string path = FormatText("%s/Slide%d.%s", workFolder.c_str(), int(i), ext);
-        slides->Item(i)->Export(path, ext, size.width, size.height);
-    }
+
+    const std::string pdf = workFolder + "/Slides.pdf";
+    presentation.ExportPdf(pdf);
+    std::string error;
+    std::unique_ptr<PdfPages> pages = PdfPages::Open(pdf, error);
+    if (pages && pages->Count() != count)
+        error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
+    const bool ok = pages && pages->Count() == count
+                    && WriteSlideFrames(*pages, size.width, size.height, workFolder, settings, error);
+    pages.reset();
+    ::unlink(pdf.c_str());
+    if (!ok)
+        messages.ShowMessage(error);
+    return ok;
 }
 
 } // namespace
@@ -193,19 +212,15 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
     if (CancelSeen(progress))
         return false;
 
-    const std::string version = app->Version();
-    if (version.compare(0, 2, "8.") == 0 || settings.SharpFont) {
-        // Only this folder level; the parent is the temporary folder.
-        if (::mkdir(workFolder.c_str(), 0700) != 0) {
-            messages.ShowMessage("Create Temporary Failed!");
-            return false;
-        }
-        const char* ext = version.compare(0, 2, "8.") == 0 ? "jpg" : "bmp";
-        ExportEachSlide(*presentation, workFolder, ext, settings);
-        pictureExt = ext;
-    } else {
-        presentation->SaveAs(workFolder, kSaveAsBmp, 0);
+    // Only this folder level; the parent is the temporary folder.
+    if (::mkdir(workFolder.c_str(), 0700) != 0) {
+        messages.ShowMessage("Create Temporary Failed!");
+        return false;
     }
+    if (!ExportPictures(*presentation, workFolder, settings, messages))
+        return false;
+    pictureExt = "jpg";
+    record.framesReady = true;
 
     app->Quit();
     return true;

@@ -9,6 +9,7 @@
 #include "swf/MovieAssembly.h"
 #include "swf/MovieBuffer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,9 +72,47 @@ bool MovieWriter::WriteMovie(ConversionSettings& settings, const SlideExportReco
     return true;
 }
 
+namespace {
+
+bool EndsWithJpg(const std::string& path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+}
+
+// The whole file in a malloc block, or -1.
+std::int32_t ReadWholeFile(const std::string& path, std::uint8_t*& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+    std::int32_t size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long length = std::ftell(f);
+        if (length > 0 && length < 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
+            bytes = static_cast<std::uint8_t*>(std::malloc(std::size_t(length)));
+            if (bytes && std::fread(bytes, 1, std::size_t(length), f) == std::size_t(length))
+                size = std::int32_t(length);
+        }
+    }
+    std::fclose(f);
+    if (size < 0) {
+        std::free(bytes);
+        bytes = nullptr;
+    }
+    return size;
+}
+
+} // namespace
+
 std::int32_t MovieWriter::PrepareSlidePicture(const std::string& path, std::uint8_t*& jpeg,
                                               const ConversionSettings& settings)
 {
+    if (framesReady && EndsWithJpg(path)) {
+        const std::int32_t size = ReadWholeFile(path, jpeg);
+        if (size < 0)
+            messages_.ShowMessage(FormatText("Can't load image file %s!", path.c_str()));
+        return size;
+    }
     return slidewell::PrepareSlidePicture(slideImage, path, jpeg, settings, backgroundColor, messages_);
 }
 

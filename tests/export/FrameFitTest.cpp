@@ -65,13 +65,24 @@ bool Prepare(const std::string& path, const ConversionSettings& settings, Raster
     return out.DecodeStream(stream, ImageFormat::Jpeg);
 }
 
-// Dark pixels along one row or one column.
-int DarkRun(const RasterImage& image, bool row, int at)
+// The exporter's picture of the first slide, decoded: it is the frame the
+// movie shows, on black bands.
+bool ExportedFrame(const std::string& work, RasterImage& out)
+{
+    return out.LoadFile((work + "/Slide1.jpg").c_str(), ImageFormat::Jpeg);
+}
+
+bool IsBlackBand(std::uint32_t p, int tolerance = 12)
+{
+    return Red(p) < tolerance && Green(p) < tolerance && Blue(p) < tolerance;
+}
+
+// Dark pixels along one row or one column, from..to.
+int DarkRun(const RasterImage& image, bool row, int at, int from, int to)
 {
     int dark = 0;
-    const int length = row ? image.Width() : image.Height();
-    for (int i = 0; i < length; ++i)
-        dark += Light(row ? image.ReadPixel(i, at) : image.ReadPixel(at, i)) < 64; // the band is lighter
+    for (int i = from; i < to; ++i)
+        dark += Light(row ? image.ReadPixel(i, at) : image.ReadPixel(at, i)) < 64;
     return dark;
 }
 
@@ -107,9 +118,6 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                 engine.drawDisc = true;
                 engine.slideWidth = page.width;
                 engine.slideHeight = page.height;
-                // The engine's own size at 96 dots per inch.
-                engine.defaultWidth = int(page.width * 4 / 3 + 0.5f);
-                engine.defaultHeight = int(page.height * 4 / 3 + 0.5f);
                 ConversionSettings settings;
                 settings.SharpFont = sharp;
                 settings.Width = frame.width;
@@ -120,10 +128,8 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                 std::string ext = "bmp";
                 const std::string work = dir / "Deck_zzz_";
                 ASSERT_TRUE(ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext));
-                const std::string file = work + (sharp ? "/Slide1.bmp" : "/Slide1.BMP");
-
                 RasterImage out;
-                ASSERT_TRUE(Prepare(file, settings, out, messages));
+                ASSERT_TRUE(ExportedFrame(work, out));
                 EXPECT_TRUE(messages.shown.empty());
                 ASSERT_EQ(out.Width(), frame.width);
                 ASSERT_EQ(out.Height(), frame.height);
@@ -136,17 +142,18 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                      {std::pair{left, top}, {left + iw - 1, top}, {left, top + ih - 1}, {left + iw - 1, top + ih - 1}})
                     EXPECT_GT(Light(out.ReadPixel(x, y)), 200) << x << "," << y;
                 if (left > 0) {
-                    EXPECT_TRUE(IsBand(out.ReadPixel(left / 2, cy)));
-                    EXPECT_TRUE(IsBand(out.ReadPixel(left - 2, cy), 40));
-                    EXPECT_TRUE(IsBand(out.ReadPixel(left + iw + 1, cy), 40));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(left / 2, cy)));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(left - 2, cy), 40));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(left + iw + 1, cy), 40));
                 }
                 if (top > 0) {
-                    EXPECT_TRUE(IsBand(out.ReadPixel(cx, top / 2)));
-                    EXPECT_TRUE(IsBand(out.ReadPixel(cx, top - 2), 40));
-                    EXPECT_TRUE(IsBand(out.ReadPixel(cx, top + ih + 1), 40));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(cx, top / 2)));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(cx, top - 2), 40));
+                    EXPECT_TRUE(IsBlackBand(out.ReadPixel(cx, top + ih + 1), 40));
                 }
                 // The disc is round and half the slide's height across.
-                const int across = DarkRun(out, true, cy), down = DarkRun(out, false, cx);
+                const int across = DarkRun(out, true, cy, left, left + iw),
+                          down = DarkRun(out, false, cx, top, top + ih);
                 EXPECT_NEAR(across, down, 3);
                 EXPECT_NEAR(down, ih / 2, 3);
             }
@@ -156,14 +163,14 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
 
 TEST(FrameFit, PageNearlyTheFramesShapeFillsItToTheLastColumn)
 {
-    // 28 x 21 cm at 96 dots per inch: 1058 x 794, a hair wider than 4:3.
+    // 28 x 21 cm, at 96 dots per inch 1058 x 794: a hair wider than 4:3.
     for (auto [w, h] : {std::pair{640, 480}, {960, 720}}) {
         SCOPED_TRACE(std::to_string(w));
         test::TempDir dir;
         engine::FakeEngine engine;
         engine.deck = {engine::MakeFakeSlide("a")};
-        engine.defaultWidth = 1058;
-        engine.defaultHeight = 794;
+        engine.slideWidth = 28 / 2.54f * 72;
+        engine.slideHeight = 21 / 2.54f * 72;
         ConversionSettings settings;
         settings.SharpFont = 0;
         settings.Width = w;
@@ -175,7 +182,7 @@ TEST(FrameFit, PageNearlyTheFramesShapeFillsItToTheLastColumn)
         const std::string work = dir / "Deck_zzz_";
         ASSERT_TRUE(ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext));
         RasterImage out;
-        ASSERT_TRUE(Prepare(work + "/Slide1.BMP", settings, out, messages));
+        ASSERT_TRUE(ExportedFrame(work, out));
         ASSERT_EQ(out.Width(), w);
         for (int x : {0, w - 1}) {
             for (int y : {0, h / 2, h - 1})

@@ -3,6 +3,7 @@
 #include "export/EngineProcess.h"
 #include "export/PictureList.h"
 #include "export/SlideExporter.h"
+#include "image/RasterImage.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 #include "tests/export/EngineTestSupport.h"
@@ -47,18 +48,35 @@ protected:
     std::string pictureExt = "keep";
 };
 
-// Mean difference of the pixel bytes of two BMPs of one size; -1 when the
-// sizes differ.
+// The grey level (mean of red, green and blue) of every pixel of a slide
+// picture, row by row from the top; empty when it cannot be read.
+std::vector<std::vector<int>> GreyLevels(const std::string& path)
+{
+    RasterImage picture;
+    if (!picture.LoadFile(path.c_str(), ImageFormat::Jpeg) || picture.Depth() != 24)
+        return {};
+    std::vector<std::vector<int>> rows(std::size_t(picture.Height()), std::vector<int>(std::size_t(picture.Width())));
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t p = picture.ReadPixel(x, picture.Height() - 1 - y);
+            rows[std::size_t(y)][std::size_t(x)] = int((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) / 3;
+        }
+    }
+    return rows;
+}
+
+// Mean difference of the grey levels of two pictures of one size; -1 when
+// the sizes differ.
 double MeanDifference(const std::string& a, const std::string& b)
 {
-    const std::string x = ReadFileBytes(a), y = ReadFileBytes(b);
-    if (PictureSize(a) != PictureSize(b) || x.size() != y.size() || x.size() < 54)
+    const auto x = GreyLevels(a), y = GreyLevels(b);
+    if (x.empty() || x.size() != y.size() || x[0].size() != y[0].size())
         return -1;
-    const std::size_t offset = ReadLe32(reinterpret_cast<const std::uint8_t*>(x.data() + 10));
     double sum = 0;
-    for (std::size_t i = offset; i < x.size(); ++i)
-        sum += std::abs(int(std::uint8_t(x[i])) - int(std::uint8_t(y[i])));
-    return sum / double(x.size() - offset);
+    for (std::size_t r = 0; r < x.size(); ++r)
+        for (std::size_t c = 0; c < x[r].size(); ++c)
+            sum += std::abs(x[r][c] - y[r][c]);
+    return sum / double(x.size() * x[0].size());
 }
 
 } // namespace
@@ -124,7 +142,7 @@ TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
     record.readTimings = 1;
     ASSERT_TRUE(Export("main"));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(pictureExt, "bmp");
+    EXPECT_EQ(pictureExt, "jpg");
 
     // Slides 1, 3 and 5 have notes; each notes slide follows its own.
     std::vector<std::string> titles = {"Intro", "Speaker Notes", "Intro", "Q&A: \"why\"/<how>?", "Speaker Notes",
@@ -136,22 +154,45 @@ TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
     ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
     ASSERT_EQ(record.pictures.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(record.pictures[i], work + "/Slide" + std::to_string(i + 1) + ".bmp");
+        EXPECT_EQ(record.pictures[i], work + "/Slide" + std::to_string(i + 1) + ".jpg");
         EXPECT_EQ(PictureSize(record.pictures[i]), std::make_pair(320, 240)) << i;
     }
 }
 
-TEST_F(ExportOnLibreOffice, DefaultSizePathKeepsTheEngineNames)
+// Drawn at 96 dots per inch and averaged down, the pictures still have the
+// frame's size and the engine's work file is gone.
+TEST_F(ExportOnLibreOffice, UnsharpPicturesHaveTheFrameSize)
 {
     settings.SharpFont = 0;
     ASSERT_TRUE(Export("main"));
-    EXPECT_EQ(pictureExt, "keep");
-    EXPECT_EQ(FilesIn(work), (std::set<std::string>{"Slide1.BMP", "Slide2.BMP", "Slide3.BMP", "Slide4.BMP",
-                                                     "Slide5.BMP"}));
-    ASSERT_TRUE(BuildPictureList(work, settings, record, "bmp", messages));
-    ASSERT_EQ(record.pictures.size(), 5u);
-    for (const auto& picture : record.pictures)
-        EXPECT_EQ(PictureSize(picture), std::make_pair(960, 720)) << picture;
+    EXPECT_EQ(pictureExt, "jpg");
+    EXPECT_EQ(FilesIn(work), (std::set<std::string>{"Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg",
+                                                     "Slide5.jpg"}));
+    for (const auto& name : FilesIn(work))
+        EXPECT_EQ(PictureSize(work + "/" + name), std::make_pair(640, 480)) << name;
+}
+
+// LibreOffice's picture filters lay diagonal stripes over a gradient; its
+// PDF draws it smoothly. A top-to-bottom gradient keeps each row one colour.
+TEST_F(ExportOnLibreOffice, GradientIsSmooth)
+{
+    for (int sharp : {1, 0}) {
+        SCOPED_TRACE("SharpFont " + std::to_string(sharp));
+        settings.SharpFont = sharp;
+        settings.JpgQlt = 95;
+        ASSERT_TRUE(Export("gradient"));
+        const auto rows = GreyLevels(work + "/Slide1.jpg");
+        ASSERT_EQ(rows.size(), 480u);
+        int widest = 0;
+        for (std::size_t y = 8; y + 8 < rows.size(); ++y) {
+            const auto [low, high] = std::minmax_element(rows[y].begin() + 8, rows[y].end() - 8);
+            widest = std::max(widest, *high - *low);
+        }
+        EXPECT_LE(widest, 4);
+        // Still a gradient: dark blue at the top, amber at the foot.
+        EXPECT_LT(rows[8][320] + 60, rows[470][320]);
+        fs::remove_all(work);
+    }
 }
 
 TEST_F(ExportOnLibreOffice, TwelveSlidesListedInSlideOrder)
@@ -163,8 +204,9 @@ TEST_F(ExportOnLibreOffice, TwelveSlidesListedInSlideOrder)
     ASSERT_EQ(record.pictures.size(), 12u);
     // Slide n is filled with the grey n * 20.
     for (int i = 0; i < 12; ++i) {
-        const auto rgb = BmpPixel(record.pictures[std::size_t(i)], 2, 46);
-        EXPECT_NEAR(rgb[0], (i + 1) * 20, 2) << record.pictures[std::size_t(i)];
+        const auto rows = GreyLevels(record.pictures[std::size_t(i)]);
+        ASSERT_EQ(rows.size(), 48u);
+        EXPECT_NEAR(rows[46][2], (i + 1) * 20, 3) << record.pictures[std::size_t(i)];
     }
 }
 
@@ -174,7 +216,7 @@ TEST_F(ExportOnLibreOffice, DeckWithoutSlides)
 {
     record.readTitles = 1;
     ASSERT_TRUE(Export("empty"));
-    EXPECT_EQ(FilesIn(work), std::set<std::string>{"Slide1.bmp"});
+    EXPECT_EQ(FilesIn(work), std::set<std::string>{"Slide1.jpg"});
     EXPECT_EQ(record.titles.size(), 1u);
 }
 

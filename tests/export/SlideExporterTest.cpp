@@ -2,6 +2,8 @@
 #include "export/EngineError.h"
 #include "tests/support/FakeEngine.h"
 #include "export/SlideExporter.h"
+#include "image/RasterImage.h"
+#include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
 #include "tests/export/PictureFiles.h"
@@ -89,41 +91,57 @@ TEST(ExportSlides, FrameSizeOutsideTheLimitStartsNoEngine)
     }
 }
 
-TEST(ExportSlides, PicturePaths)
+// Every picture is the finished frame: the slide's own shape at its largest
+// inside the frame, black bands around it, exactly the frame's size.
+TEST(ExportSlides, PicturesAreFramesOfTheExactSize)
 {
     struct Case {
-        const char* version;
-        int sharpFont;
-        std::set<std::string> files;
-        std::pair<int, int> size;
-        const char* ext;
+        float slideWidth, slideHeight;
+        int width, height, sharpFont;
     };
     const Case cases[] = {
-        {"8.0", 1, {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}, {320, 240}, "jpg"},
-        {"8.", 0, {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}, {320, 240}, "jpg"},
-        {"7.4.7.2", 1, {"Slide1.bmp", "Slide2.bmp", "Slide3.bmp"}, {320, 240}, "bmp"},
-        {"80.1", 1, {"Slide1.bmp", "Slide2.bmp", "Slide3.bmp"}, {320, 240}, "bmp"},
-        // The engine's own names and size; the extension is left as it was.
-        {"7.4.7.2", 0, {"Slide1.BMP", "Slide2.BMP", "Slide3.BMP"}, {960, 720}, "keep"},
+        {720, 540, 640, 480, 1},   {720, 540, 640, 480, 0},  {720, 405, 640, 480, 1},
+        {720, 405, 640, 480, 0},   {720, 540, 1280, 720, 1}, {720, 405, 1280, 720, 0},
+        {720, 540, 2048, 1536, 1}, {720, 405, 320, 240, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.version) + " SharpFont " + std::to_string(c.sharpFont));
+        SCOPED_TRACE(std::to_string(int(c.slideWidth)) + "x" + std::to_string(int(c.slideHeight)) + " in "
+                     + std::to_string(c.width) + "x" + std::to_string(c.height) + " SharpFont "
+                     + std::to_string(c.sharpFont));
         ExportRun r;
-        r.engine.version = c.version;
         r.engine.deck = {MakeFakeSlide("a"), MakeFakeSlide("b"), MakeFakeSlide("c")};
+        r.engine.drawDisc = true;
+        r.engine.slideWidth = c.slideWidth;
+        r.engine.slideHeight = c.slideHeight;
         r.settings.SharpFont = c.sharpFont;
-        r.settings.Width = 320;
-        r.settings.Height = 240;
+        r.settings.Width = c.width;
+        r.settings.Height = c.height;
         r.pictureExt = "keep";
         EXPECT_TRUE(r.Export());
-        EXPECT_EQ(FilesIn(r.work()), c.files);
-        for (const auto& f : c.files)
-            EXPECT_EQ(PictureSize(r.work() + "/" + f), c.size) << f;
-        EXPECT_EQ(r.pictureExt, c.ext);
+        EXPECT_EQ(FilesIn(r.work()), (std::set<std::string>{"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}));
+        EXPECT_EQ(r.pictureExt, "jpg");
+        EXPECT_TRUE(r.record.framesReady);
+        EXPECT_EQ(CountCalls(r.engine, "Presentation.ExportPdf"), 1);
         EXPECT_EQ(r.engine.calls.back(), "Application.Quit");
         EXPECT_EQ(r.engine.liveObjects, 0);
         EXPECT_TRUE(r.messages.shown.empty());
         EXPECT_EQ(r.engine.calls.at(2), "Presentations.Open(" + kSource + ",1,0,0)");
+
+        const std::string slide = r.work() + "/Slide2.jpg";
+        ASSERT_EQ(PictureSize(slide), std::make_pair(c.width, c.height));
+        RasterImage picture;
+        ASSERT_TRUE(picture.LoadFile(slide.c_str(), ImageFormat::Jpeg));
+        auto grey = [&](int x, int y) { return int(picture.ReadPixel(x, c.height - 1 - y) & 0xFF); };
+        const PixelSize fitted = FittedSize(c.slideWidth, c.slideHeight, c.width, c.height);
+        const int left = (c.width - fitted.width) / 2, top = (c.height - fitted.height) / 2;
+        // The disc at the centre, the slide's white beside it, bands outside.
+        EXPECT_LT(grey(c.width / 2, c.height / 2), 40);
+        EXPECT_GT(grey(left + 3, c.height / 2), 215);
+        EXPECT_GT(grey(c.width / 2, top + 3), 215);
+        if (left > 2)
+            EXPECT_LT(grey(left - 3, c.height / 2), 40);
+        if (top > 2)
+            EXPECT_LT(grey(c.width / 2, top - 3), 40);
     }
 }
 
@@ -329,7 +347,6 @@ TEST(ExportSlides, CancelAtEveryCheckStopsWithoutQuitting)
         EXPECT_EQ(r.progress.checks, k);
         EXPECT_EQ(r.progress.calls.back(), "IsCancelled");
         EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
-        EXPECT_EQ(CountCalls(r.engine, "Application.Version"), 0);
         EXPECT_EQ(r.engine.liveObjects, 0);
         EXPECT_FALSE(fs::exists(r.work()));
         EXPECT_EQ(r.pictureExt, "keep");
@@ -344,15 +361,15 @@ TEST(ExportSlides, WorkFolderThatCannotBeMade)
     fs::create_directory(r.work());
     EXPECT_FALSE(r.Export());
     EXPECT_EQ(r.messages.shown, std::vector<std::string>{"Create Temporary Failed!"});
-    EXPECT_EQ(CountCalls(r.engine, "Slide.Export"), 0);
+    EXPECT_EQ(CountCalls(r.engine, "Presentation.ExportPdf"), 0);
     EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
     EXPECT_EQ(r.engine.liveObjects, 0);
 }
 
 TEST(ExportSlides, EngineErrorsPassThroughAndReleaseEverything)
 {
-    for (const char* member : {"Presentations.Open", "Slides.Add", "TextRange.BoundHeight", "Slide.Export",
-                               "Application.Version", "SlideShowTransition.AdvanceTime"}) {
+    for (const char* member : {"Presentations.Open", "Slides.Add", "TextRange.BoundHeight",
+                               "Presentation.ExportPdf", "SlideShowTransition.AdvanceTime"}) {
         SCOPED_TRACE(member);
         ExportRun r;
         r.settings.Notes = 1;

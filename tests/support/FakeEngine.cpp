@@ -4,7 +4,10 @@
 #include "tests/support/TestJpeg.h"
 #include "tests/support/TestPictures.h"
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +63,33 @@ void WriteSlideBmp(const FakeEngine& engine, const std::string& path, int width,
         WriteDiscBmp(engine, path, width, height);
     else
         WriteBmp(path, width, height);
+}
+
+// One page of the slide's size per slide of the open copy, drawn as the
+// BMP pictures are.
+void WritePdf(const FakeEngine& engine, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), engine.slideWidth, engine.slideHeight);
+    cairo_t* cr = cairo_create(surface);
+    for (std::size_t i = 0; i < engine.openCopy.size(); ++i) {
+        if (engine.drawDisc) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_arc(cr, engine.slideWidth / 2.0, engine.slideHeight / 2.0, engine.slideHeight / 4.0, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_set_source_rgb(cr, 0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0);
+            cairo_paint(cr);
+        }
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok)
+        throw EngineError("The file " + path + " could not be written.");
 }
 
 // A small grey JPEG.
@@ -389,6 +419,11 @@ public:
         for (std::size_t i = 1; i <= engine.openCopy.size(); ++i)
             WriteSlideBmp(engine, fileName + "/Slide" + std::to_string(i) + ".BMP", engine.defaultWidth,
                           engine.defaultHeight);
+    }
+    void ExportPdf(const std::string& fileName) override
+    {
+        engine.Call("Presentation.ExportPdf", fileName);
+        WritePdf(engine, fileName);
     }
 };
 

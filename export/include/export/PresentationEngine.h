@@ -120,6 +120,9 @@ public:
     virtual std::unique_ptr<engine::Slides> Slides() = 0;
     virtual std::unique_ptr<engine::PageSetup> PageSetup() = 0;
     virtual void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t embedTrueTypeFonts) = 0;
+    // Every slide of the open copy, hidden ones and added ones included, as
+    // one page of a PDF file each, in slide order, pages of the slide size.
+    virtual void ExportPdf(const std::string& fileName) = 0;
 };
 
 class Presentations {

@@ -16,6 +16,9 @@ struct SlideExportRecord {
     std::vector<std::int32_t> timings;
     // One per slide, unique and safe as file names.
     std::vector<std::string> titles;
+    // The exporter's JPEG pictures already have the frame's size and the
+    // settings' quality: the movie takes them as they are.
+    bool framesReady = false;
     // Full picture paths in movie order.
     std::vector<std::string> pictures;
 };

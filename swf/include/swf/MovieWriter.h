@@ -38,6 +38,9 @@ public:
     // Colour value (red in the low byte) of the bands around a picture of
     // another shape than the frame.
     std::uint32_t backgroundColor = 0;
+    // The ".jpg" pictures are the exporter's finished frames, taken as they
+    // are; other pictures are still prepared.
+    bool framesReady = false;
     std::string outputPath;
 
 private:

@@ -1,0 +1,30 @@
+#pragma once
+// The pages of a PDF file drawn into 24-bit pictures of an exact pixel size.
+
+#include <memory>
+#include <string>
+
+namespace slidewell {
+
+class RasterImage;
+
+class PdfPages {
+public:
+    // Null with a description in error when the file cannot be read as PDF.
+    static std::unique_ptr<PdfPages> Open(const std::string& path, std::string& error);
+    ~PdfPages();
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
+    int Count() const;
+    // Page index (from 0) stretched to exactly width x height pixels on
+    // white, into picture (24 bits). False with a description in error.
+    bool Draw(int index, int width, int height, RasterImage& picture, std::string& error) const;
+
+private:
+    struct Document;
+    explicit PdfPages(std::unique_ptr<Document> document);
+    std::unique_ptr<Document> document_;
+};
+
+} // namespace slidewell
