@@ -107,6 +107,15 @@ std::string SlideTitle(Slides& slides, std::int32_t index)
     return frame->TextRange()->Text();
 }
 
+// Only this folder level; the parent is the temporary folder.
+bool MakeWorkFolder(const std::string& workFolder, MessageSink& messages)
+{
+    if (::mkdir(workFolder.c_str(), 0700) == 0)
+        return true;
+    messages.ShowMessage("Create Temporary Failed!");
+    return false;
+}
+
 // One PDF export of the open copy, then its pages drawn as the movie's
 // pictures. The engine's PDF draws gradients smoothly, where its picture
 // filters lay stripes over them, and nothing uncompressed goes to disk.
@@ -116,7 +125,7 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
     std::unique_ptr<Slides> slides = presentation.Slides();
     const std::int32_t count = slides->Count();
     if (count < 1)
-        return true;
+        return MakeWorkFolder(workFolder, messages);
     // Sharp: drawn at the largest size of the slide's own shape inside the
     // frame; else at 96 dpi and area-averaged into the frame.
     std::unique_ptr<PageSetup> page = presentation.PageSetup();
@@ -127,6 +136,8 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
     size.width = std::max(size.width, std::int32_t(1));
     size.height = std::max(size.height, std::int32_t(1));
 
+    if (!MakeWorkFolder(workFolder, messages))
+        return false;
     const std::string pdf = workFolder + "/Slides.pdf";
     presentation.ExportPdf(pdf);
     std::string error;
@@ -212,11 +223,6 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
     if (CancelSeen(progress))
         return false;
 
-    // Only this folder level; the parent is the temporary folder.
-    if (::mkdir(workFolder.c_str(), 0700) != 0) {
-        messages.ShowMessage("Create Temporary Failed!");
-        return false;
-    }
     if (!ExportPictures(*presentation, workFolder, settings, messages))
         return false;
     pictureExt = "jpg";
