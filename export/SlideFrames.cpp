@@ -20,20 +20,23 @@ namespace slidewell {
 
 namespace {
 
-// Drawn pages on their way from the drawing thread to the encoder. One
-// waiting page is enough to keep both cores busy and bounds the memory.
+// Drawn pages on their way from the drawing thread to the encoder. A page
+// is drawn only once the last one has been taken: one page being drawn and
+// one being encoded keep both cores busy, and no more are held.
 class PageQueue {
 public:
     // False when the encoder has stopped.
-    bool Put(std::unique_ptr<RasterImage> page)
+    bool WaitForRoom()
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return pages_.empty() || stopped_; });
-        if (stopped_)
-            return false;
+        return !stopped_;
+    }
+    void Put(std::unique_ptr<RasterImage> page)
+    {
+        std::lock_guard lock(mutex_);
         pages_.push_back(std::move(page));
         changed_.notify_all();
-        return true;
     }
     // Null once the drawing thread has finished or failed.
     std::unique_ptr<RasterImage> Take()
@@ -116,9 +119,12 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
     std::thread drawing([&] {
         std::string failure;
         for (int i = 0; i < count; ++i) {
-            auto page = std::make_unique<RasterImage>(ImageFormat::Bmp);
-            if (!pages.Draw(i, drawWidth, drawHeight, *page, failure) || !queue.Put(std::move(page)))
+            if (!queue.WaitForRoom())
                 break;
+            auto page = std::make_unique<RasterImage>(ImageFormat::Bmp);
+            if (!pages.Draw(i, drawWidth, drawHeight, *page, failure))
+                break;
+            queue.Put(std::move(page));
         }
         queue.Finish(failure);
     });

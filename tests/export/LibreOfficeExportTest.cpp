@@ -1,6 +1,7 @@
 #include "export/OutputNames.h"
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
+#include "export/PdfPages.h"
 #include "export/PictureList.h"
 #include "export/SlideExporter.h"
 #include "image/RasterImage.h"
@@ -50,10 +51,9 @@ protected:
 
 // The grey level (mean of red, green and blue) of every pixel of a slide
 // picture, row by row from the top; empty when it cannot be read.
-std::vector<std::vector<int>> GreyLevels(const std::string& path)
+std::vector<std::vector<int>> GreyLevels(const RasterImage& picture)
 {
-    RasterImage picture;
-    if (!picture.LoadFile(path.c_str(), ImageFormat::Jpeg) || picture.Depth() != 24)
+    if (picture.Depth() != 24)
         return {};
     std::vector<std::vector<int>> rows(std::size_t(picture.Height()), std::vector<int>(std::size_t(picture.Width())));
     for (int y = 0; y < picture.Height(); ++y) {
@@ -63,6 +63,21 @@ std::vector<std::vector<int>> GreyLevels(const std::string& path)
         }
     }
     return rows;
+}
+
+std::vector<std::vector<int>> GreyLevels(const std::string& path)
+{
+    RasterImage picture;
+    if (!picture.LoadFile(path.c_str(), ImageFormat::Jpeg))
+        return {};
+    return GreyLevels(picture);
+}
+
+// How far a pixel stands out from its two neighbours across and down.
+int Bend(const std::vector<std::vector<int>>& g, std::size_t y, std::size_t x)
+{
+    return std::max(std::abs(g[y][x - 1] + g[y][x + 1] - 2 * g[y][x]),
+                    std::abs(g[y - 1][x] + g[y + 1][x] - 2 * g[y][x]));
 }
 
 // Mean difference of the grey levels of two pictures of one size; -1 when
@@ -172,25 +187,46 @@ TEST_F(ExportOnLibreOffice, UnsharpPicturesHaveTheFrameSize)
         EXPECT_EQ(PictureSize(work + "/" + name), std::make_pair(640, 480)) << name;
 }
 
-// LibreOffice's picture filters lay diagonal stripes over a gradient; its
-// PDF draws it smoothly. A top-to-bottom gradient keeps each row one colour.
-TEST_F(ExportOnLibreOffice, GradientIsSmooth)
+// LibreOffice's picture filters lay stripes over gradients; its PDF draws
+// them smoothly. Wherever the engine's PDF page is smooth, so is the slide.
+TEST_F(ExportOnLibreOffice, GradientLooksAsTheEnginesPdfDrawsIt)
 {
+    std::vector<std::vector<int>> reference;
+    {
+        std::uint32_t code = 0;
+        auto app = factory.CreateApplication(code);
+        ASSERT_TRUE(app);
+        const std::string pdf = dir / "reference.pdf";
+        app->Presentations()->Open(FixtureDeck("gradient"), 1, 0, 0)->ExportPdf(pdf);
+        app->Quit();
+        std::string error;
+        const auto pages = PdfPages::Open(pdf, error);
+        ASSERT_TRUE(pages) << error;
+        RasterImage page;
+        ASSERT_TRUE(pages->Draw(0, 640, 480, page, error)) << error;
+        reference = GreyLevels(page);
+    }
     for (int sharp : {1, 0}) {
         SCOPED_TRACE("SharpFont " + std::to_string(sharp));
         settings.SharpFont = sharp;
         settings.JpgQlt = 95;
         ASSERT_TRUE(Export("gradient"));
-        const auto rows = GreyLevels(work + "/Slide1.jpg");
-        ASSERT_EQ(rows.size(), 480u);
-        int widest = 0;
-        for (std::size_t y = 8; y + 8 < rows.size(); ++y) {
-            const auto [low, high] = std::minmax_element(rows[y].begin() + 8, rows[y].end() - 8);
-            widest = std::max(widest, *high - *low);
+        const auto slide = GreyLevels(work + "/Slide1.jpg");
+        ASSERT_EQ(slide.size(), 480u);
+        double difference = 0;
+        int smooth = 0, bent = 0;
+        for (std::size_t y = 4; y + 4 < 480; ++y) {
+            for (std::size_t x = 4; x + 4 < 640; ++x) {
+                difference += std::abs(slide[y][x] - reference[y][x]);
+                if (Bend(reference, y, x) <= 1) {
+                    ++smooth;
+                    bent += Bend(slide, y, x) > 4;
+                }
+            }
         }
-        EXPECT_LE(widest, 4);
-        // Still a gradient: dark blue at the top, amber at the foot.
-        EXPECT_LT(rows[8][320] + 60, rows[470][320]);
+        EXPECT_LT(difference / (472.0 * 632.0), 1.5);
+        EXPECT_GT(smooth, 472 * 632 / 2);
+        EXPECT_LE(bent, smooth / 1000) << bent << " of " << smooth << " smooth pixels bent";
         fs::remove_all(work);
     }
 }
