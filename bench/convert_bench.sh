@@ -28,7 +28,7 @@ measure soffice-pdf 30 slide soffice "-env:UserInstallation=file://$WORK/profile
 
 # The cost of one more slide is the difference to a one-slide deck over 29;
 # the frame size's cost, 2048 x 1536 beside the line above.
-bench/make-export-deck.sh "$WORK" 1 >/dev/null
+bench/make-export-deck.sh "$WORK" 1 bench1 >/dev/null
 echo "one slide, and 30 slides at 2048 x 1536"
 measure slidewell-1 1 slide "$SLIDEWELL" convert --set OpenDest=0 -o "$WORK/out" "$WORK/bench1.ppt"
 measure slidewell-2048 30 slide "$SLIDEWELL" convert --set OpenDest=0 --width 2048 --height 1536 -o "$WORK/out" "$DECK"
