@@ -138,10 +138,12 @@ TEST(ExportSlides, PicturesAreFramesOfTheExactSize)
         EXPECT_LT(grey(c.width / 2, c.height / 2), 40);
         EXPECT_GT(grey(left + 3, c.height / 2), 215);
         EXPECT_GT(grey(c.width / 2, top + 3), 215);
-        if (left > 2)
+        if (left > 2) {
             EXPECT_LT(grey(left - 3, c.height / 2), 40);
-        if (top > 2)
+        }
+        if (top > 2) {
             EXPECT_LT(grey(c.width / 2, top - 3), 40);
+        }
     }
 }
 
