@@ -101,30 +101,31 @@ void SaveProfileTemplate(const std::string& profile)
         std::filesystem::remove_all(staging, ec);
 }
 
-// The program's real path: looked up on PATH when it has no "/", links
-// followed.
+// The program as exec runs it: looked up on PATH when it has no "/".
+std::string ExecutablePath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return {};
+}
+
+// The program's real path: as exec finds it, links followed.
 std::string ResolveProgram(const std::string& program)
 {
-    std::string found = program;
-    if (program.find('/') == std::string::npos) {
-        found.clear();
-        const char* path = std::getenv("PATH");
-        std::string dirs = path ? path : "/usr/bin:/bin";
-        std::size_t from = 0;
-        while (from <= dirs.size()) {
-            std::size_t to = dirs.find(':', from);
-            if (to == std::string::npos)
-                to = dirs.size();
-            const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0) {
-                found = candidate;
-                break;
-            }
-            from = to + 1;
-        }
-    }
     std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(found, ec);
+    const std::filesystem::path real = std::filesystem::canonical(ExecutablePath(program), ec);
     return ec ? std::string() : real.string();
 }
 
@@ -269,26 +270,6 @@ void RemovePipeSockets(const std::string& profile)
                 ::unlink(path.c_str());
         }
     }
-}
-
-// The program as exec runs it: looked up on PATH when it has no "/".
-std::string ExecutablePath(const std::string& program)
-{
-    if (program.find('/') != std::string::npos)
-        return program;
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= dirs.size()) {
-        std::size_t to = dirs.find(':', from);
-        if (to == std::string::npos)
-            to = dirs.size();
-        const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return {};
 }
 
 // Closes every file from 3 on but keep1 and keep2 (keep1 < keep2).
