@@ -3,16 +3,20 @@
 //
 //   export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]
 //   export_bench --starts N
+//   export_bench --frames SLIDES.pdf [WIDTH HEIGHT]
 //
 // --startup first times an engine start and quit alone, so that the time per
 // slide beyond them can be told. --starts times N engine starts (until the
 // engine answers) and quits alone and prints their medians. --keep copies
-// the slide pictures into FOLDER.
+// the slide pictures into FOLDER. --frames times the picture route alone:
+// a PDF's pages drawn, fitted and encoded as the movie's JPEGs.
 
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
 #include "convert/WorkFolder.h"
 #include "export/LibreOfficeEngine.h"
+#include "export/PdfPages.h"
+#include "export/SlideFrames.h"
 #include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SlideExportRecord.h"
@@ -56,6 +60,35 @@ int TimeStarts(int count)
     return 0;
 }
 
+int TimeFrames(const char* pdf, int width, int height)
+{
+    std::string error;
+    const auto pages = slidewell::PdfPages::Open(pdf, error);
+    if (!pages) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    slidewell::ConversionSettings settings;
+    settings.Width = width;
+    settings.Height = height;
+    const std::string work = slidewell::TemporaryFolder() + "/frames_bench";
+    std::filesystem::create_directories(work);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!slidewell::WriteSlideFrames(*pages, width, height, work, settings, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    slidewell::DeleteTree(work);
+    const double median = Median(runs);
+    std::printf("%d pages at %d x %d: %.3f s, %.1f ms per page (median of %zu)\n", pages->Count(), width, height,
+                median, median * 1000.0 / pages->Count(), runs.size());
+    return 0;
+}
+
 class QuietProgress : public slidewell::ProgressSink {
 public:
     void SetStatusText(const std::string&) override {}
@@ -82,6 +115,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--starts")
         return TimeStarts(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 5) && std::string(argv[1]) == "--frames")
+        return TimeFrames(argv[2], argc == 5 ? std::atoi(argv[3]) : 640, argc == 5 ? std::atoi(argv[4]) : 480);
     const bool startup = argc > 1 && std::string(argv[1]) == "--startup";
     if (startup) {
         --argc;

@@ -206,6 +206,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     const bool autorun = batch.settings.SplitPPT == 0 && batch.settings.GenHTML != 0 && batch.settings.GenAutorun != 0;
     ConversionSettings workerSettings = batch.settings;
     workerSettings.GenAutorun = 0;
+    workerSettings.PictureThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / workers);
 
     std::mutex mutex;
     std::condition_variable changed;

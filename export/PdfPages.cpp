@@ -2,17 +2,30 @@
 
 #include "image/RasterImage.h"
 
-#include <algorithm>
+#include <cairo.h>
 #include <cstring>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
+#include <memory>
+#include <poppler.h>
 
 namespace slidewell {
 
+namespace {
+
+struct GObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+
+} // namespace
+
 struct PdfPages::Document {
-    std::unique_ptr<poppler::document> pdf;
+    std::string path;
+    std::unique_ptr<PopplerDocument, GObjectDeleter> pdf;
 };
 
 PdfPages::PdfPages(std::unique_ptr<Document> document) : document_(std::move(document)) {}
@@ -21,55 +34,84 @@ PdfPages::~PdfPages() = default;
 std::unique_ptr<PdfPages> PdfPages::Open(const std::string& path, std::string& error)
 {
     auto document = std::make_unique<Document>();
-    document->pdf.reset(poppler::document::load_from_file(path));
-    if (!document->pdf || document->pdf->is_locked()) {
+    document->path = path;
+    GError* failure = nullptr;
+    if (gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &failure)) {
+        document->pdf.reset(poppler_document_new_from_file(uri, nullptr, &failure));
+        g_free(uri);
+    }
+    if (failure)
+        g_error_free(failure);
+    if (!document->pdf) {
         error = "The slides' PDF file " + path + " could not be read.";
         return nullptr;
     }
     return std::unique_ptr<PdfPages>(new PdfPages(std::move(document)));
 }
 
+std::unique_ptr<PdfPages> PdfPages::Reopen(std::string& error) const
+{
+    return Open(document_->path, error);
+}
+
 int PdfPages::Count() const
 {
-    return document_->pdf->pages();
+    return poppler_document_get_n_pages(document_->pdf.get());
 }
 
 bool PdfPages::Draw(int index, int width, int height, RasterImage& picture, std::string& error) const
 {
-    const std::unique_ptr<poppler::page> page(document_->pdf->create_page(index));
+    const std::unique_ptr<PopplerPage, GObjectDeleter> page(
+        index >= 0 && index < Count() ? poppler_document_get_page(document_->pdf.get(), index) : nullptr);
     if (!page || width <= 0 || height <= 0) {
         error = "The slides' PDF file has no page " + std::to_string(index + 1) + ".";
         return false;
     }
-    const poppler::rectf box = page->page_rect(poppler::media_box);
-    if (!(box.width() > 0) || !(box.height() > 0)) {
+    double pageWidth = 0, pageHeight = 0;
+    poppler_page_get_size(page.get(), &pageWidth, &pageHeight);
+    if (!(pageWidth > 0) || !(pageHeight > 0)) {
         error = "Page " + std::to_string(index + 1) + " of the slides' PDF file has no size.";
         return false;
     }
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    renderer.set_paper_color(0xFFFFFFFF);
-    renderer.set_image_format(poppler::image::format_bgr24);
-    // A resolution of its own for each direction: the page fills the
-    // picture exactly whatever its rounding.
-    const poppler::image drawn = renderer.render_page(page.get(), width * 72.0 / box.width(),
-                                                      height * 72.0 / box.height(), 0, 0, width, height);
-    if (!drawn.is_valid() || drawn.width() != width || drawn.height() != height
-        || drawn.format() != poppler::image::format_bgr24) {
-        error = "Page " + std::to_string(index + 1) + " of the slides' PDF file could not be drawn.";
-        return false;
-    }
-    if (!picture.Allocate(width, height, 24, ImageFormat::Bmp)) {
+    // Drawn through cairo: its coverage-based edges cost little per pixel,
+    // where poppler's own rasteriser supersamples every filled area, the
+    // page-sized background included.
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS
+        || !picture.Allocate(width, height, 24, ImageFormat::Bmp)) {
         error = "Page " + std::to_string(index + 1) + " of the slides' PDF file is too large to draw.";
         return false;
     }
-    // Our rows run bottom-up.
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    // A scale of its own for each direction: the page fills the picture
+    // exactly whatever its rounding.
+    cairo_scale(cr.get(), width / pageWidth, height / pageHeight);
+    poppler_page_render(page.get(), cr.get());
+    cairo_surface_flush(surface.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        error = "Page " + std::to_string(index + 1) + " of the slides' PDF file could not be drawn.";
+        return false;
+    }
+
+    // Cairo's pixels are 32-bit words 0x00RRGGBB, top row first; ours are
+    // blue, green, red bytes with the bottom row first.
+    const unsigned char* const pixels = cairo_image_surface_get_data(surface.get());
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface.get()));
     const std::size_t rowBytes = std::size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
-        const char* src = drawn.const_data() + std::size_t(y) * std::size_t(drawn.bytes_per_row());
+        const auto* src = reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(y) * stride);
         std::uint8_t* dst = picture.Bits() + std::size_t(height - 1 - y) * picture.rowStride;
-        std::memcpy(dst, src, rowBytes);
-        std::fill(dst + rowBytes, dst + picture.rowStride, std::uint8_t(0));
+        for (int x = 0; x < width; ++x, dst += 3) {
+            const std::uint32_t p = src[x];
+            dst[0] = std::uint8_t(p);
+            dst[1] = std::uint8_t(p >> 8);
+            dst[2] = std::uint8_t(p >> 16);
+        }
+        std::memset(picture.Bits() + std::size_t(height - 1 - y) * picture.rowStride + rowBytes, 0,
+                    picture.rowStride - rowBytes);
     }
     return true;
 }

@@ -6,77 +6,24 @@
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace slidewell {
 
 namespace {
 
-// Drawn pages on their way from the drawing thread to the encoder. A page
-// is drawn only once the last one has been taken: one page being drawn and
-// one being encoded keep both cores busy, and no more are held.
-class PageQueue {
-public:
-    // False when the encoder has stopped.
-    bool WaitForRoom()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return pages_.empty() || stopped_; });
-        return !stopped_;
-    }
-    void Put(std::unique_ptr<RasterImage> page)
-    {
-        std::lock_guard lock(mutex_);
-        pages_.push_back(std::move(page));
-        changed_.notify_all();
-    }
-    // Null once the drawing thread has finished or failed.
-    std::unique_ptr<RasterImage> Take()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pages_.empty() || finished_; });
-        if (pages_.empty())
-            return nullptr;
-        std::unique_ptr<RasterImage> page = std::move(pages_.front());
-        pages_.pop_front();
-        changed_.notify_all();
-        return page;
-    }
-    void Finish(const std::string& error)
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        error_ = error;
-        changed_.notify_all();
-    }
-    void Stop()
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
-    std::string Error()
-    {
-        std::lock_guard lock(mutex_);
-        return error_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<RasterImage>> pages_;
-    bool finished_ = false;
-    bool stopped_ = false;
-    std::string error_;
-};
+// Threads for one presentation's pictures, whatever the processors.
+constexpr int kMostThreads = 4;
 
 struct FreeDeleter {
     void operator()(std::uint8_t* p) const { std::free(p); }
@@ -115,35 +62,48 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
                       const ConversionSettings& settings, std::string& error)
 {
     const int count = pages.Count();
-    PageQueue queue;
-    std::thread drawing([&] {
+    int threads = settings.PictureThreads > 0 ? settings.PictureThreads
+                                              : static_cast<int>(std::thread::hardware_concurrency());
+    // Each thread holds a page or two at full size.
+    threads = std::clamp(threads, 1, std::min(count, kMostThreads));
+
+    std::atomic<int> nextPage{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    std::string firstError;
+    int firstErrorPage = count;
+    const auto work = [&](const PdfPages& document) {
         std::string failure;
-        for (int i = 0; i < count; ++i) {
-            if (!queue.WaitForRoom())
-                break;
-            auto page = std::make_unique<RasterImage>(ImageFormat::Bmp);
-            if (!pages.Draw(i, drawWidth, drawHeight, *page, failure))
-                break;
-            queue.Put(std::move(page));
+        for (int i = nextPage++; i < count && !failed; i = nextPage++) {
+            RasterImage page(ImageFormat::Bmp);
+            if (document.Draw(i, drawWidth, drawHeight, page, failure)
+                && WriteFrame(page, FormatText("%s/Slide%d.jpg", workFolder.c_str(), i + 1), settings, failure))
+                continue;
+            // The earliest page's fault is the one one thread alone would have met.
+            std::lock_guard lock(errorMutex);
+            if (i < firstErrorPage) {
+                firstErrorPage = i;
+                firstError = failure;
+            }
+            failed = true;
         }
-        queue.Finish(failure);
-    });
-    int written = 0;
-    bool ok = true;
-    while (std::unique_ptr<RasterImage> page = queue.Take()) {
-        ++written;
-        if (!WriteFrame(*page, FormatText("%s/Slide%d.jpg", workFolder.c_str(), written), settings, error)) {
-            ok = false;
-            queue.Stop();
-            break;
+    };
+    std::vector<std::unique_ptr<PdfPages>> copies;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        std::string ignored;
+        // Without a copy of its own a thread cannot help; the others carry on.
+        if (std::unique_ptr<PdfPages> copy = pages.Reopen(ignored)) {
+            copies.push_back(std::move(copy));
+            helpers.emplace_back(work, std::cref(*copies.back()));
         }
     }
-    drawing.join();
-    if (ok && written < count) {
-        error = queue.Error();
-        ok = false;
-    }
-    return ok;
+    work(pages);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failed)
+        error = firstError;
+    return !failed;
 }
 
 } // namespace slidewell

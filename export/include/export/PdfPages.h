@@ -16,6 +16,9 @@ public:
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
 
+    // The same file opened again: a document is drawn from one thread at a time.
+    std::unique_ptr<PdfPages> Reopen(std::string& error) const;
+
     int Count() const;
     // Page index (from 0) stretched to exactly width x height pixels on
     // white, into picture (24 bits). False with a description in error.

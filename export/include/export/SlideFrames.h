@@ -10,8 +10,10 @@ namespace slidewell {
 class PdfPages;
 struct ConversionSettings;
 
-// Page n+1 is drawn on a thread of its own while page n is fitted and
-// encoded. False with a description in error; pictures already written stay.
+// The pages are shared out among settings.PictureThreads threads, each with
+// its own copy of the document, each drawing, fitting and encoding whole
+// pages. False with a description of the earliest failed page in error;
+// pictures already written stay.
 bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const std::string& workFolder,
                       const ConversionSettings& settings, std::string& error);
 

@@ -36,6 +36,9 @@ struct ConversionSettings {
     std::int32_t SharpFont = 1;
     // Pages also load a Flash Player emulator from a folder beside them.
     std::int32_t WebPlayer = 0;
+    // Not stored: threads drawing one presentation's pictures, 0 for one per
+    // processor; presentations converted side by side share the processors.
+    std::int32_t PictureThreads = 0;
     // Ends with "/".
     std::string TempPath;
     std::string OutputDir;
