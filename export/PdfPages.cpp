@@ -1,10 +1,9 @@
 #include "export/PdfPages.h"
 
-#include "image/RasterImage.h"
-
 #include <cairo.h>
-#include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <poppler.h>
 
 namespace slidewell {
@@ -59,7 +58,7 @@ int PdfPages::Count() const
     return poppler_document_get_n_pages(document_->pdf.get());
 }
 
-bool PdfPages::Draw(int index, int width, int height, RasterImage& picture, std::string& error) const
+bool PdfPages::Draw(int index, int width, int height, DrawnPage& drawn, std::string& error) const
 {
     const std::unique_ptr<PopplerPage, GObjectDeleter> page(
         index >= 0 && index < Count() ? poppler_document_get_page(document_->pdf.get(), index) : nullptr);
@@ -76,14 +75,23 @@ bool PdfPages::Draw(int index, int width, int height, RasterImage& picture, std:
     // Drawn through cairo: its coverage-based edges cost little per pixel,
     // where poppler's own rasteriser supersamples every filled area, the
     // page-sized background included.
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS
-        || !picture.Allocate(width, height, 24, ImageFormat::Bmp)) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || std::size_t(height) > std::numeric_limits<std::size_t>::max() / std::size_t(stride)) {
         error = "Page " + std::to_string(index + 1) + " of the slides' PDF file is too large to draw.";
         return false;
     }
+    drawn.pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(stride) * std::size_t(height)]);
+    if (!drawn.pixels) {
+        error = "Page " + std::to_string(index + 1) + " of the slides' PDF file is too large to draw.";
+        return false;
+    }
+    drawn.width = width;
+    drawn.height = height;
+    drawn.stride = std::size_t(stride);
+    // Cairo's RGB24 pixels are words 0x00RRGGBB: blue, green, red, unused in memory.
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create_for_data(drawn.pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride));
+    const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     // A scale of its own for each direction: the page fills the picture
@@ -94,24 +102,6 @@ bool PdfPages::Draw(int index, int width, int height, RasterImage& picture, std:
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
         error = "Page " + std::to_string(index + 1) + " of the slides' PDF file could not be drawn.";
         return false;
-    }
-
-    // Cairo's pixels are 32-bit words 0x00RRGGBB, top row first; ours are
-    // blue, green, red bytes with the bottom row first.
-    const unsigned char* const pixels = cairo_image_surface_get_data(surface.get());
-    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface.get()));
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(y) * stride);
-        std::uint8_t* dst = picture.Bits() + std::size_t(height - 1 - y) * picture.rowStride;
-        for (int x = 0; x < width; ++x, dst += 3) {
-            const std::uint32_t p = src[x];
-            dst[0] = std::uint8_t(p);
-            dst[1] = std::uint8_t(p >> 8);
-            dst[2] = std::uint8_t(p >> 16);
-        }
-        std::memset(picture.Bits() + std::size_t(height - 1 - y) * picture.rowStride + rowBytes, 0,
-                    picture.rowStride - rowBytes);
     }
     return true;
 }

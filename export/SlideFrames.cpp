@@ -2,6 +2,7 @@
 
 #include "base/TextFormat.h"
 #include "export/PdfPages.h"
+#include "image/JpegImage.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
@@ -29,25 +30,76 @@ struct FreeDeleter {
     void operator()(std::uint8_t* p) const { std::free(p); }
 };
 
-bool WriteFrame(RasterImage& page, const std::string& path, const ConversionSettings& settings, std::string& error)
+// The page as one of our 24-bit pictures: blue, green, red, bottom row first.
+bool CopyToPicture(const DrawnPage& drawn, RasterImage& picture)
 {
+    if (!picture.Allocate(drawn.width, drawn.height, 24, ImageFormat::Bmp))
+        return false;
+    const std::size_t rowBytes = std::size_t(drawn.width) * 3;
+    for (int y = 0; y < drawn.height; ++y) {
+        const std::uint8_t* src = drawn.pixels.get() + std::size_t(y) * drawn.stride;
+        std::uint8_t* const row = picture.Bits() + std::size_t(drawn.height - 1 - y) * picture.rowStride;
+        std::uint8_t* dst = row;
+        for (int x = 0; x < drawn.width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+        std::memset(row + rowBytes, 0, picture.rowStride - rowBytes);
+    }
+    return true;
+}
+
+bool EncodeFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings,
+                 std::unique_ptr<std::uint8_t, FreeDeleter>& jpeg, std::size_t& size, std::string& error)
+{
+    const int quality = static_cast<std::uint8_t>(settings.JpgQlt);
+    std::uint8_t* bytes = nullptr;
+    if (drawn.width == settings.Width && drawn.height == settings.Height) {
+        // Already the frame: encoded as drawn, with the resolution our
+        // pictures carry, and no copy made.
+        constexpr int kScreenDpi = 96;
+        std::string reason;
+        const bool encoded = EncodeBgrxJpeg(drawn.pixels.get(), drawn.stride, drawn.width, drawn.height, quality,
+                                            kScreenDpi, bytes, size, reason);
+        jpeg.reset(bytes);
+        if (!encoded || size == 0) {
+            error = "The slide picture " + path + " could not be encoded (" + reason + ").";
+            return false;
+        }
+        return true;
+    }
+    RasterImage page(ImageFormat::Bmp);
+    if (!CopyToPicture(drawn, page)) {
+        error = "The slide picture " + path + " is too large.";
+        return false;
+    }
+    drawn.pixels.reset();
     // Bands of black, as the movie writer puts around any picture.
     if (!FitPictureToFrame(page, settings, 0)) {
         error = "The slide picture " + path + " could not be fitted into the frame.";
         return false;
     }
-    page.jpegQuality = static_cast<std::uint8_t>(settings.JpgQlt);
-    std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
+    page.jpegQuality = static_cast<std::uint8_t>(quality);
     const bool encoded = page.EncodeToBuffer(bytes, size, ImageFormat::Jpeg);
-    std::unique_ptr<std::uint8_t, FreeDeleter> owned(bytes);
+    jpeg.reset(bytes);
     if (!encoded || size == 0) {
         error = "The slide picture " + path + " could not be encoded.";
         return false;
     }
+    return true;
+}
+
+bool WriteFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings, std::string& error)
+{
+    std::unique_ptr<std::uint8_t, FreeDeleter> jpeg;
+    std::size_t size = 0;
+    if (!EncodeFrame(drawn, path, settings, jpeg, size, error))
+        return false;
+    drawn.pixels.reset();
     // A work file, read once by the movie writer: no need to sync it.
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes, 1, size, f) == size;
+    bool ok = f && std::fwrite(jpeg.get(), 1, size, f) == size;
     const int e = errno;
     if (f && std::fclose(f) != 0)
         ok = false;
@@ -75,7 +127,7 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
     const auto work = [&](const PdfPages& document) {
         std::string failure;
         for (int i = nextPage++; i < count && !failed; i = nextPage++) {
-            RasterImage page(ImageFormat::Bmp);
+            DrawnPage page;
             if (document.Draw(i, drawWidth, drawHeight, page, failure)
                 && WriteFrame(page, FormatText("%s/Slide%d.jpg", workFolder.c_str(), i + 1), settings, failure))
                 continue;

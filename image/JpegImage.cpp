@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -234,6 +235,18 @@ bool HasColour(const RasterImage& image)
     return false;
 }
 
+bool HasColourBgrx(const std::uint8_t* pixels, std::size_t stride, std::int32_t width, std::int32_t height)
+{
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* p = pixels + std::size_t(y) * stride;
+        for (std::int32_t x = 0; x < width; ++x, p += 4) {
+            if (p[0] != p[1] || p[1] != p[2])
+                return true;
+        }
+    }
+    return false;
+}
+
 bool EncodeWithLibrary(JpegImage& image, jpeg_compress_struct& cinfo, ErrorManager& err, JpegStreamBridge& bridge)
 {
     if (setjmp(err.jump)) {
@@ -294,6 +307,56 @@ bool JpegImage::DecodeJpeg(ImageStream& stream)
     bool ok = DecodeWithLibrary(*this, cinfo, err, bridge);
     delete[] bridge.buffer;
     return ok;
+}
+
+bool EncodeBgrxJpeg(const std::uint8_t* pixels, std::size_t stride, std::int32_t width, std::int32_t height,
+                    int quality, int dpi, std::uint8_t*& bytes, std::size_t& size, std::string& error)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < std::size_t(width) * 4) {
+        error = "JPEG: no picture to save";
+        return false;
+    }
+    char message[JMSG_LENGTH_MAX] = {};
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    SetUpErrors(*reinterpret_cast<jpeg_common_struct*>(&cinfo), err, message);
+    // Kept apart from the locals setjmp may spoil.
+    struct Output {
+        unsigned char* buffer = nullptr;
+        unsigned long length = 0;
+    };
+    auto* out = new Output;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out->buffer);
+        delete out;
+        error = message;
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out->buffer, &out->length);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    // As for a 24-bit picture: every chroma sample kept at the higher qualities.
+    if (quality >= kFullChromaQuality && HasColourBgrx(pixels, stride, width, height))
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + std::size_t(cinfo.next_scanline) * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    bytes = out->buffer;
+    size = out->length;
+    delete out;
+    return true;
 }
 
 bool JpegImage::EncodeJpeg(ImageStream& stream)

@@ -65,6 +65,18 @@ std::vector<std::vector<int>> GreyLevels(const RasterImage& picture)
     return rows;
 }
 
+// A drawn page's rows run top-down, four bytes a pixel.
+std::vector<std::vector<int>> GreyLevels(const DrawnPage& page)
+{
+    std::vector<std::vector<int>> rows(std::size_t(page.height), std::vector<int>(std::size_t(page.width)));
+    for (int y = 0; y < page.height; ++y) {
+        const std::uint8_t* p = page.pixels.get() + std::size_t(y) * page.stride;
+        for (int x = 0; x < page.width; ++x, p += 4)
+            rows[std::size_t(y)][std::size_t(x)] = (p[0] + p[1] + p[2]) / 3;
+    }
+    return rows;
+}
+
 std::vector<std::vector<int>> GreyLevels(const std::string& path)
 {
     RasterImage picture;
@@ -202,7 +214,7 @@ TEST_F(ExportOnLibreOffice, GradientLooksAsTheEnginesPdfDrawsIt)
         std::string error;
         const auto pages = PdfPages::Open(pdf, error);
         ASSERT_TRUE(pages) << error;
-        RasterImage page;
+        DrawnPage page;
         ASSERT_TRUE(pages->Draw(0, 640, 480, page, error)) << error;
         reference = GreyLevels(page);
     }

@@ -158,6 +158,40 @@ TEST(JpegWriter, ColourKeepsEveryChromaSampleFromQuality85)
     EXPECT_LT(colourError[85] * 2, colourError[84]);
 }
 
+TEST(JpegWriter, DrawnRowsGiveTheBytesOfTheSamePicture)
+{
+    // Top row first, four bytes a pixel, rows padded past the pixels.
+    const int w = 33, h = 17;
+    const std::size_t stride = w * 4 + 12;
+    struct Case {
+        int quality;
+        bool colour;
+    };
+    for (const Case c : {Case{90, true}, Case{84, true}, Case{90, false}}) {
+        SCOPED_TRACE(std::to_string(c.quality) + (c.colour ? " colour" : " grey"));
+        RasterImage picture;
+        picture.Allocate(w, h, 24, ImageFormat::Unknown);
+        std::vector<std::uint8_t> rows(stride * h, 0xAB);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int r = x * 7, g = c.colour ? y * 15 : r, b = c.colour ? (x + y) * 5 : r;
+                picture.WritePixel(x, h - 1 - y, Bgr(r, g, b)); // our rows run bottom-up
+                std::uint8_t* p = rows.data() + std::size_t(y) * stride + std::size_t(x) * 4;
+                p[0] = std::uint8_t(b);
+                p[1] = std::uint8_t(g);
+                p[2] = std::uint8_t(r);
+            }
+        picture.jpegQuality = std::uint8_t(c.quality);
+        std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        std::string error;
+        ASSERT_TRUE(EncodeBgrxJpeg(rows.data(), stride, w, h, c.quality, 96, bytes, size, error)) << error;
+        const std::vector<std::uint8_t> direct(bytes, bytes + size);
+        std::free(bytes);
+        EXPECT_EQ(direct, Encode(picture));
+    }
+}
+
 TEST(JpegWriter, RefusesColourPalettes)
 {
     RasterImage bw;

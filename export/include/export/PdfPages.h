@@ -1,12 +1,21 @@
 #pragma once
-// The pages of a PDF file drawn into 24-bit pictures of an exact pixel size.
+// The pages of a PDF file drawn as pictures of an exact pixel size.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace slidewell {
 
-class RasterImage;
+// A drawn page: rows of 32-bit pixels, top row first, bytes blue, green,
+// red and one unused.
+struct DrawnPage {
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+};
 
 class PdfPages {
 public:
@@ -21,8 +30,8 @@ public:
 
     int Count() const;
     // Page index (from 0) stretched to exactly width x height pixels on
-    // white, into picture (24 bits). False with a description in error.
-    bool Draw(int index, int width, int height, RasterImage& picture, std::string& error) const;
+    // white. False with a description in error.
+    bool Draw(int index, int width, int height, DrawnPage& page, std::string& error) const;
 
 private:
     struct Document;

@@ -12,6 +12,14 @@ namespace slidewell {
 // (4:4:4); below it, and for grey pictures, chroma is halved both ways (4:2:0).
 inline constexpr int kFullChromaQuality = 85;
 
+// Rows of 32-bit pixels, top row first, bytes blue, green, red and one
+// unused (as cairo draws them), encoded straight into a JPEG in a malloc
+// block (bytes null on entry; the caller frees it): the same bytes as a
+// 24-bit picture of those pixels, that quality and dpi would give, without
+// making that picture. False with the library's reason in error.
+bool EncodeBgrxJpeg(const std::uint8_t* pixels, std::size_t stride, std::int32_t width, std::int32_t height,
+                    int quality, int dpi, std::uint8_t*& bytes, std::size_t& size, std::string& error);
+
 // What the marker pre-pass found.
 struct JpegMarkerInfo {
     bool exifFound = false;
