@@ -2,7 +2,6 @@
 
 #include "base/RunCancel.h"
 #include "base/UrlEncoding.h"
-#include "export/BmpFromPng.h"
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
 
@@ -125,7 +124,6 @@ struct Session {
     Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop> desktop;
     std::vector<Reference<css::util::XCloseable>> documents;
-    Reference<css::document::XExporter> exporter;
     std::vector<Reference<css::uno::XInterface>> retained;
 
     // LibreOffice frees a shape's or cursor's wrapper on a thread of its own
@@ -146,7 +144,6 @@ struct Session {
     {
         // Proxies go before the process they talk to.
         retained.clear();
-        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -249,7 +246,6 @@ struct Session {
             }
         }
         retained.clear();
-        exporter.clear();
         documents.clear();
         desktop.clear();
         remote.clear();
@@ -553,51 +549,6 @@ private:
     Reference<css::drawing::XDrawPage> page_;
 };
 
-// Renders one page into a picture file of exactly width x height pixels.
-void RenderPage(Session& s, const Reference<css::drawing::XDrawPage>& page, const std::string& path,
-                const char* mediaType, sal_Int32 width, sal_Int32 height)
-{
-    // Built from the path's bytes: a name that is not UTF-8 stays the same file.
-    const OUString url = OUString::createFromAscii(FileUrl(path).c_str());
-    auto filterData = SequenceOf<css::beans::PropertyValue>({
-        Property("PixelWidth", Any(width)),
-        Property("PixelHeight", Any(height)),
-        // Colour even for a page that happens to be grey only.
-        Property("ColorMode", Any(sal_Int32(0))),
-        // The PNG is read back at once; packing it hard buys nothing.
-        Property("Compression", Any(sal_Int32(1))),
-    });
-    auto args = SequenceOf<css::beans::PropertyValue>({
-        Property("URL", Any(url)),
-        Property("MediaType", Any(OUString::createFromAscii(mediaType))),
-        Property("FilterData", Any(filterData)),
-    });
-    if (!s.exporter.is())
-        s.exporter.set(s.Create("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
-    const Reference<css::document::XExporter>& exporter = s.exporter;
-    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
-    if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(args))
-        throw EngineError("LibreOffice could not export the slide to " + path + ".");
-}
-
-// A BMP of exactly the asked size. LibreOffice's own BMP writer does not keep
-// the pixel size it is given, so the page goes through PNG.
-void ExportBmp(Session& s, const Reference<css::drawing::XDrawPage>& page, const std::string& path, sal_Int32 width,
-               sal_Int32 height)
-{
-    const std::string png = s.process->ProfileFolder() + "/slide.png";
-    RenderPage(s, page, png, "image/png", width, height);
-    int w = 0, h = 0;
-    std::string error;
-    const bool ok = WriteBmpFromPng(png, path, w, h, error);
-    ::unlink(png.c_str());
-    if (!ok)
-        throw EngineError(error);
-    if (w != width || h != height)
-        throw EngineError("LibreOffice rendered the slide at " + std::to_string(w) + " x " + std::to_string(h)
-                          + " pixels instead of " + std::to_string(width) + " x " + std::to_string(height) + ".");
-}
-
 class SlideImpl : public Slide {
 public:
     SlideImpl(SessionPtr s, Reference<css::drawing::XDrawPage> page) : s_(std::move(s)), page_(std::move(page)) {}
@@ -610,21 +561,6 @@ public:
         return s_->Call([&] {
             Reference<css::presentation::XPresentationPage> page(page_, UNO_QUERY_THROW);
             return std::make_unique<SlideRangeImpl>(s_, page->getNotesPage());
-        });
-    }
-    void Export(const std::string& fileName, const std::string& filterName, std::int32_t scaleWidth,
-                std::int32_t scaleHeight) override
-    {
-        if (scaleWidth <= 0 || scaleHeight <= 0)
-            throw EngineError("The picture size " + std::to_string(scaleWidth) + " x " + std::to_string(scaleHeight)
-                              + " is not valid.");
-        s_->Call([&] {
-            if (filterName == "bmp")
-                ExportBmp(*s_, page_, fileName, scaleWidth, scaleHeight);
-            else if (filterName == "jpg")
-                RenderPage(*s_, page_, fileName, "image/jpeg", scaleWidth, scaleHeight);
-            else
-                throw EngineError("LibreOffice has no picture filter named \"" + filterName + "\".");
         });
     }
 
@@ -701,12 +637,6 @@ private:
     Reference<css::drawing::XDrawPages> pages_;
 };
 
-// Pixels at 96 dots per inch for a length in 1/100 mm.
-sal_Int32 DefaultPixels(sal_Int32 hundredthsOfMm)
-{
-    return std::max<sal_Int32>(1, sal_Int32(std::lround(double(hundredthsOfMm) * 96.0 / 2540.0)));
-}
-
 // Impress gives every slide the same size; the first one's is the deck's.
 class PageSetupImpl : public PageSetup {
 public:
@@ -767,26 +697,6 @@ public:
         return s_->Call([&] { return std::make_unique<SlidesImpl>(s_, doc_->getDrawPages()); });
     }
     std::unique_ptr<engine::PageSetup> PageSetup() override { return std::make_unique<PageSetupImpl>(s_, doc_); }
-    void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t) override
-    {
-        if (fileFormat != kSaveAsBmp)
-            throw EngineError("LibreOffice cannot save in format " + std::to_string(fileFormat) + ".");
-        s_->Call([&] {
-            if (::mkdir(fileName.c_str(), 0700) != 0)
-                throw EngineError("The folder " + fileName + " could not be made: " + std::strerror(errno) + ".");
-            Reference<css::drawing::XDrawPages> pages = doc_->getDrawPages();
-            for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
-                Reference<css::drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
-                Reference<css::beans::XPropertySet> props(page, UNO_QUERY_THROW);
-                sal_Int32 width = 0, height = 0;
-                props->getPropertyValue("Width") >>= width;
-                props->getPropertyValue("Height") >>= height;
-                ExportBmp(*s_, page, fileName + "/Slide" + std::to_string(i + 1) + ".BMP", DefaultPixels(width),
-                          DefaultPixels(height));
-            }
-        });
-    }
-
     void ExportPdf(const std::string& fileName) override
     {
         // Opened here from the path's bytes: LibreOffice's own storing

@@ -1,8 +1,8 @@
 // The faces presentations name most are drawn with metric-compatible
 // stand-ins, so text breaks into lines where LibreOffice's own PDF of the
 // deck breaks it, and Japanese text is drawn.
+#include "export/PdfPages.h"
 #include "export/PresentationEngine.h"
-#include "image/RasterImage.h"
 #include "tests/export/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@ namespace {
 using FontsOnLibreOffice = test::RealEngineTest;
 
 // Runs of rows with dark pixels inside one rectangle: the lines of its text.
-int TextLines(const RasterImage& image, int left, int top, int width, int height)
+int TextLines(const DrawnPage& page, int left, int top, int width, int height)
 {
     int lines = 0;
     bool inLine = false;
-    for (int y = top; y < top + height && y < image.Height(); ++y) {
+    for (int y = top; y < top + height && y < page.height; ++y) {
         bool ink = false;
-        for (int x = left; x < left + width && x < image.Width() && !ink; ++x) {
-            const std::uint32_t p = image.ReadPixel(x, image.Height() - 1 - y);
-            ink = (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF) < 384;
+        for (int x = left; x < left + width && x < page.width && !ink; ++x) {
+            const std::uint8_t* p = page.pixels.get() + std::size_t(y) * page.stride + std::size_t(x) * 4;
+            ink = p[0] + p[1] + p[2] < 384;
         }
         lines += ink && !inLine;
         inLine = ink;
@@ -38,10 +38,14 @@ TEST_F(FontsOnLibreOffice, ParagraphsBreakAsInTheEnginesPdf)
     auto page = presentation->PageSetup();
     const double widthPt = page->SlideWidth(), heightPt = page->SlideHeight();
     const int w = 960, h = int(960 * heightPt / widthPt + 0.5);
-    const std::string path = dir / "fonts.bmp";
-    presentation->Slides()->Item(1)->Export(path, "bmp", w, h);
-    RasterImage image;
-    ASSERT_TRUE(image.LoadFile(path.c_str(), ImageFormat::Bmp));
+    // Drawn as the slide pictures are: the engine's PDF page at the pixel size.
+    const std::string pdf = dir / "fonts.pdf";
+    presentation->ExportPdf(pdf);
+    std::string error;
+    const auto pages = PdfPages::Open(pdf, error);
+    ASSERT_TRUE(pages) << error;
+    DrawnPage image;
+    ASSERT_TRUE(pages->Draw(0, w, h, image, error)) << error;
 
     // Boxes of 11 x 5.5 cm in two columns; the line counts LibreOffice's PDF
     // of this deck shows (Calibri and Cambria need four lines with wider faces).

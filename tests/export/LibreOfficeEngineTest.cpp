@@ -1,8 +1,8 @@
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
 #include "export/LibreOfficeEngine.h"
+#include "export/PdfPages.h"
 #include "tests/export/EngineTestSupport.h"
-#include "tests/export/PictureFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -131,27 +131,17 @@ TEST_F(LibreOfficeEngine, MembersTheExporterReliesOn)
     EXPECT_GT(small, 6 * 9.5f);
     EXPECT_FLOAT_EQ(body->Height(), height);
 
-    // Pictures of exactly the asked size.
-    for (const char* filter : {"bmp", "jpg"}) {
-        for (auto [w, h] : {std::pair{640, 480}, std::pair{333, 250}}) {
-            const std::string path = dir / (std::to_string(w) + "." + filter);
-            slides->Item(1)->Export(path, filter, w, h);
-            EXPECT_EQ(PictureSize(path), std::make_pair(w, h)) << path;
-        }
-    }
-    EXPECT_THROW(slides->Item(1)->Export(dir / "x.gif", "gif", 10, 10), EngineError);
-
     // The slides' own size: 25.4 x 19.05 cm.
     EXPECT_NEAR(presentation->PageSetup()->SlideWidth(), 720.0f, 0.1f);
     EXPECT_NEAR(presentation->PageSetup()->SlideHeight(), 540.0f, 0.1f);
 
-    // Every slide at the default size into a new folder.
-    const std::string folder = dir / "Deck_zzz_";
-    presentation->SaveAs(folder, kSaveAsBmp, 0);
-    for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(PictureSize(folder + "/Slide" + std::to_string(i) + ".BMP"), std::make_pair(960, 720)) << i;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
-    EXPECT_THROW(presentation->SaveAs(folder, kSaveAsBmp, 0), EngineError);
+    // Every slide of the open copy, the added one included, as a page of the slide's size.
+    const std::string pdf = dir / "deck.pdf";
+    presentation->ExportPdf(pdf);
+    std::string error;
+    const auto pages = PdfPages::Open(pdf, error);
+    ASSERT_TRUE(pages) << error;
+    EXPECT_EQ(pages->Count(), 6);
 
     text.reset();
     body.reset();

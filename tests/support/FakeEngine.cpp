@@ -1,72 +1,18 @@
 #include "tests/support/FakeEngine.h"
 
 #include "export/EngineError.h"
-#include "tests/support/TestJpeg.h"
-#include "tests/support/TestPictures.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace slidewell::engine {
 
 namespace {
 
-void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        throw EngineError("The file " + path + " could not be written.");
-}
-
-// A 24-bit BMP of one colour.
-void WriteBmp(const std::string& path, int width, int height)
-{
-    if (!test::WriteSolidPicture(path, width, height, 0xC0C0C0, ImageFormat::Bmp))
-        throw EngineError("The file " + path + " could not be written.");
-}
-
-// A white BMP with the engine's black disc, the slide stretched to the picture.
-void WriteDiscBmp(const FakeEngine& engine, const std::string& path, int width, int height)
-{
-    RasterImage image;
-    if (!image.Allocate(width, height, 24, ImageFormat::Unknown))
-        throw EngineError("The picture " + path + " is too large.");
-    const double sx = width / double(engine.slideWidth), sy = height / double(engine.slideHeight);
-    const double r = engine.slideHeight / 4.0, cx = engine.slideWidth / 2.0, cy = engine.slideHeight / 2.0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double dx = (x + 0.5) / sx - cx, dy = (y + 0.5) / sy - cy;
-            image.WritePixel(x, y, dx * dx + dy * dy <= r * r ? 0 : 0xFFFFFF);
-        }
-    }
-    std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    if (!image.EncodeToBuffer(bytes, size, ImageFormat::Bmp))
-        throw EngineError("The picture " + path + " could not be encoded.");
-    std::vector<unsigned char> content(bytes, bytes + size);
-    std::free(bytes);
-    WriteFile(path, content);
-}
-
-void WriteSlideBmp(const FakeEngine& engine, const std::string& path, int width, int height)
-{
-    if (engine.drawDisc)
-        WriteDiscBmp(engine, path, width, height);
-    else
-        WriteBmp(path, width, height);
-}
-
-// One page of the slide's size per slide of the open copy, drawn as the
-// BMP pictures are.
+// One page of the slide's size per slide of the open copy: light grey, or
+// white with the disc.
 void WritePdf(const FakeEngine& engine, const std::string& path)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), engine.slideWidth, engine.slideHeight);
@@ -90,12 +36,6 @@ void WritePdf(const FakeEngine& engine, const std::string& path)
     cairo_surface_destroy(surface);
     if (!ok)
         throw EngineError("The file " + path + " could not be written.");
-}
-
-// A small grey JPEG.
-void WriteJpeg(const std::string& path, int width, int height)
-{
-    WriteFile(path, test::SolidJpeg(width, height, 0x808080, 75));
 }
 
 class FakeObject {
@@ -320,18 +260,6 @@ public:
         engine.Call("Slide.NotesPage");
         return std::make_unique<FakeSlideRange>(engine, slide_, true);
     }
-    void Export(const std::string& fileName, const std::string& filterName, std::int32_t w, std::int32_t h) override
-    {
-        engine.Call("Slide.Export", fileName + "," + filterName + "," + std::to_string(w) + "," + std::to_string(h));
-        if (w <= 0 || h <= 0)
-            throw EngineError("Slide.Export: the picture size is invalid.");
-        if (filterName == "bmp")
-            WriteSlideBmp(engine, fileName, w, h);
-        else if (filterName == "jpg")
-            WriteJpeg(fileName, w, h);
-        else
-            throw EngineError("Slide.Export: unknown filter " + filterName + ".");
-    }
 
 private:
     std::shared_ptr<FakeSlide> slide_;
@@ -408,17 +336,6 @@ public:
     {
         engine.Call("Presentation.PageSetup");
         return std::make_unique<FakePageSetup>(engine);
-    }
-    void SaveAs(const std::string& fileName, std::int32_t format, std::int32_t embed) override
-    {
-        engine.Call("Presentation.SaveAs", fileName + "," + std::to_string(format) + "," + std::to_string(embed));
-        if (format != kSaveAsBmp)
-            throw EngineError("SaveAs: unsupported format.");
-        if (::mkdir(fileName.c_str(), 0700) != 0)
-            throw EngineError("SaveAs: " + fileName + ": " + std::strerror(errno));
-        for (std::size_t i = 1; i <= engine.openCopy.size(); ++i)
-            WriteSlideBmp(engine, fileName + "/Slide" + std::to_string(i) + ".BMP", engine.defaultWidth,
-                          engine.defaultHeight);
     }
     void ExportPdf(const std::string& fileName) override
     {

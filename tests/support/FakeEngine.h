@@ -44,7 +44,7 @@ public:
     std::string version = "11.0";
     // Non-zero: creating the application fails with this code.
     std::uint32_t createFailure = 0;
-    // A member such as "Slide.Export" that raises EngineError on its
+    // A member such as "Presentation.ExportPdf" that raises EngineError on its
     // failOnCall-th call.
     std::string failOn;
     int failOnCall = 1;
@@ -55,9 +55,6 @@ public:
     float addedBodyFontSize = 32;
     // BoundHeight = lines * font size * lineFactor, a line every 40 bytes of a paragraph.
     float lineFactor = 1.2f;
-    // The default export size of the save-in-format path.
-    int defaultWidth = 960;
-    int defaultHeight = 720;
     // The slides' size in points.
     float slideWidth = 720;
     float slideHeight = 540;

@@ -83,10 +83,6 @@ public:
     virtual ~Slide() = default;
     virtual std::unique_ptr<engine::Shapes> Shapes() = 0;
     virtual std::unique_ptr<SlideRange> NotesPage() = 0;
-    // Writes one picture of exactly scaleWidth x scaleHeight pixels;
-    // filterName is "bmp" or "jpg".
-    virtual void Export(const std::string& fileName, const std::string& filterName, std::int32_t scaleWidth,
-                        std::int32_t scaleHeight) = 0;
 };
 
 inline constexpr std::int32_t kLayoutText = 2;
@@ -102,10 +98,6 @@ public:
     virtual std::unique_ptr<SlideRange> Range(std::int32_t index) = 0;
 };
 
-// Every slide as a BMP picture at the engine's default size, into a new
-// folder, named "Slide<n>.BMP".
-inline constexpr std::int32_t kSaveAsBmp = 19;
-
 // The size every slide of the presentation has, in points.
 class PageSetup {
 public:
@@ -119,7 +111,6 @@ public:
     virtual ~Presentation() = default;
     virtual std::unique_ptr<engine::Slides> Slides() = 0;
     virtual std::unique_ptr<engine::PageSetup> PageSetup() = 0;
-    virtual void SaveAs(const std::string& fileName, std::int32_t fileFormat, std::int32_t embedTrueTypeFonts) = 0;
     // Every slide of the open copy, hidden ones and added ones included, as
     // one page of a PDF file each, in slide order, pages of the slide size.
     virtual void ExportPdf(const std::string& fileName) = 0;
