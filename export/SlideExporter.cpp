@@ -148,7 +148,8 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
                     && WriteSlideFrames(*pages, size.width, size.height, workFolder, settings, error);
     pages.reset();
     ::unlink(pdf.c_str());
-    if (!ok)
+    // A cancelled run is no fault to report.
+    if (!ok && !RunCancelRequested())
         messages.ShowMessage(error);
     return ok;
 }

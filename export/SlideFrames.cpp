@@ -1,5 +1,6 @@
 #include "export/SlideFrames.h"
 
+#include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "export/PdfPages.h"
 #include "image/JpegImage.h"
@@ -126,7 +127,8 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
     int firstErrorPage = count;
     const auto work = [&](const PdfPages& document) {
         std::string failure;
-        for (int i = nextPage++; i < count && !failed; i = nextPage++) {
+        // A cancelled run draws no more pages.
+        for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {
             DrawnPage page;
             if (document.Draw(i, drawWidth, drawHeight, page, failure)
                 && WriteFrame(page, FormatText("%s/Slide%d.jpg", workFolder.c_str(), i + 1), settings, failure))
@@ -155,7 +157,7 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
         helper.join();
     if (failed)
         error = firstError;
-    return !failed;
+    return !failed && !RunCancelRequested();
 }
 
 } // namespace slidewell

@@ -1,4 +1,5 @@
 #include "export/OutputNames.h"
+#include "base/RunCancel.h"
 #include "export/EngineError.h"
 #include "tests/support/FakeEngine.h"
 #include "export/SlideExporter.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -354,6 +356,25 @@ TEST(ExportSlides, CancelAtEveryCheckStopsWithoutQuitting)
         EXPECT_EQ(r.pictureExt, "keep");
         EXPECT_TRUE(r.messages.shown.empty());
     }
+}
+
+// A signal asks the run to end while the engine writes the PDF: no page is
+// drawn and nothing is reported.
+TEST(ExportSlides, CancelledRunDrawsNoPictures)
+{
+    ExportRun r;
+    r.engine.deck = {MakeFakeSlide("a"), MakeFakeSlide("b")};
+    r.engine.onCall = [](const std::string& member) {
+        if (member == "Presentation.ExportPdf")
+            RequestRunCancel(SIGINT);
+    };
+    r.pictureExt = "keep";
+    EXPECT_FALSE(r.Export());
+    ClearRunCancel();
+    EXPECT_EQ(FilesIn(r.work()), std::set<std::string>{});
+    EXPECT_EQ(r.pictureExt, "keep");
+    EXPECT_TRUE(r.messages.shown.empty());
+    EXPECT_EQ(r.engine.liveObjects, 0);
 }
 
 TEST(ExportSlides, WorkFolderThatCannotBeMade)

@@ -12,8 +12,8 @@ struct ConversionSettings;
 
 // The pages are shared out among settings.PictureThreads threads, each with
 // its own copy of the document, each drawing, fitting and encoding whole
-// pages. False with a description of the earliest failed page in error;
-// pictures already written stay.
+// pages. False with a description of the earliest failed page in error, or
+// with none once the run is cancelled; pictures already written stay.
 bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const std::string& workFolder,
                       const ConversionSettings& settings, std::string& error);
 
