@@ -38,6 +38,18 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t pos)
     return need + 1;
 }
 
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes)
+{
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t next = pos + Utf8CharLength(text, pos);
+        if (next > maxBytes)
+            break;
+        end = pos = next;
+    }
+    return end;
+}
+
 std::size_t Utf8OffsetFromEnd(std::string_view text, std::size_t n)
 {
     std::vector<std::size_t> starts;

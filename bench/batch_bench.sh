@@ -9,21 +9,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 RUNS="${1:-5}"
-BUILD="${SLIDEWELL_BUILD_DIR:-build}"
-cmake --build "$BUILD" --target slidewell -j2 >/dev/null
-SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. bench/measure.sh
+bench_prepare slidewell
 NAMES="deck01 deck02 deck03 deck04 deck05 deck06 deck07 deck08 deck09 deck10"
 # shellcheck disable=SC2086
 bench/make-export-deck.sh "$WORK" 15 $NAMES >/dev/null 2>&1
 DECKS=""
 for name in $NAMES; do DECKS="$DECKS $WORK/$name.ppt"; done
-mkdir -p "$WORK/config"
-export XDG_CONFIG_HOME="$WORK/config"
-
-. bench/measure.sh
 
 echo "ten decks of 15 slides at 640 x 480, default settings, median of $RUNS runs"
 BEFORE_EACH='rm -rf "$WORK/profile" "$WORK/out"'

@@ -8,18 +8,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 RUNS="${1:-5}"
-BUILD="${SLIDEWELL_BUILD_DIR:-build}"
-cmake --build "$BUILD" --target slidewell -j2 >/dev/null
-SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. bench/measure.sh
+bench_prepare slidewell
 bench/make-export-deck.sh "$WORK" >/dev/null
 DECK="$WORK/bench30.ppt"
-mkdir -p "$WORK/config"
-export XDG_CONFIG_HOME="$WORK/config"
-
-. bench/measure.sh
 
 echo "30 slides at 640 x 480, default settings, median of $RUNS runs"
 BEFORE_EACH='rm -rf "$WORK/profile" "$WORK/out"'

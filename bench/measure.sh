@@ -1,8 +1,21 @@
 # Shared by the benchmark scripts (sourced): runs a command RUNS times with
 # /usr/bin/time and prints the median time and peak memory.
 #
+#   bench_prepare TARGET...   builds the targets, sets BUILD, SLIDEWELL and WORK
 #   measure NAME COUNT UNIT COMMAND...   e.g. measure slidewell 50 picture slidewell pictures ...
-# Needs WORK (a scratch folder) and RUNS; BEFORE_EACH, if set, runs before every run.
+# measure needs WORK (a scratch folder) and RUNS; BEFORE_EACH, if set, runs before every run.
+
+# The build folder with TARGETs built, the program in it, and a scratch
+# folder WORK, removed on exit, holding a settings store of its own.
+bench_prepare() {
+  BUILD="${SLIDEWELL_BUILD_DIR:-build}"
+  cmake --build "$BUILD" --target "$@" -j2 >/dev/null
+  SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+  mkdir -p "$WORK/config"
+  export XDG_CONFIG_HOME="$WORK/config"
+}
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

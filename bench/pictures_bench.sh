@@ -10,17 +10,9 @@ set -eu
 cd "$(dirname "$0")/.."
 COUNT="${1:-50}"
 RUNS="${2:-5}"
-BUILD="${SLIDEWELL_BUILD_DIR:-build}"
-cmake --build "$BUILD" --target slidewell slidewell_image_bench -j2 >/dev/null
-SLIDEWELL="$(cd "$BUILD" && pwd)/cli/slidewell"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-"$BUILD/bench/slidewell_image_bench" make "$WORK" "$COUNT"
-mkdir -p "$WORK/config"
-export XDG_CONFIG_HOME="$WORK/config"
-
 . bench/measure.sh
+bench_prepare slidewell slidewell_image_bench
+"$BUILD/bench/slidewell_image_bench" make "$WORK" "$COUNT"
 
 echo "$COUNT pictures 960 x 720 -> 640 x 480 movie, quality 90, median of $RUNS runs"
 measure slidewell "$COUNT" picture "$SLIDEWELL" pictures -o "$WORK/ours.swf" --set JpgQlt=90 --set Width=640 --set Height=480 \

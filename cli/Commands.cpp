@@ -59,8 +59,10 @@ bool CheckRanges(const SettingsStore& store, const ConversionSettings& s)
                      kMinFrameSize, kMaxFrameSize, s.Width, s.Height);
         return false;
     }
-    if (!IsAllowed(*FindIntOption("JpgQlt"), s.JpgQlt)) {
-        std::fprintf(stderr, "slidewell: the JPEG quality must be 0 to 100, not %d\n", s.JpgQlt);
+    const IntOption& quality = *FindIntOption("JpgQlt");
+    if (!IsAllowed(quality, s.JpgQlt)) {
+        std::fprintf(stderr, "slidewell: the JPEG quality must be %s, not %d\n", AllowedValues(quality).c_str(),
+                     s.JpgQlt);
         return false;
     }
     return true;

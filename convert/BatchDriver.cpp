@@ -193,6 +193,21 @@ void Count(BatchOutcome& outcome, const std::string& path, bool converted, bool 
     }
 }
 
+// The list one presentation after another through one engine, in the order
+// of conversion (the list's last first).
+BatchOutcome ConvertInTurn(const std::vector<std::string>& fileList, Batch& batch, BatchUi& ui,
+                           engine::ApplicationFactory& engine)
+{
+    BatchOutcome outcome;
+    std::string pictureExt = "bmp";
+    for (std::size_t i = 0; i < fileList.size(); ++i) {
+        const std::string& path = fileList[fileList.size() - 1 - i];
+        const bool ok = ConvertEntry(path, batch.refused[i], batch.settings, ui, engine, pictureExt, batch.claims);
+        Count(outcome, path, ok, !ok && engine.EngineFailed());
+    }
+    return outcome;
+}
+
 // Several workers on one list: each takes the next presentation in the
 // list's order, skipping for the moment one whose work folder another
 // worker is using.
@@ -285,12 +300,7 @@ BatchOutcome OnConvert(const std::vector<std::string>& fileList, const std::stri
     Batch batch;
     if (!StartBatch(fileList, outputFolder, store, ui.Messages(), batch, outcome))
         return outcome;
-    std::string pictureExt = "bmp";
-    for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
-        const bool refused = batch.refused[static_cast<std::size_t>(entry - fileList.rbegin())];
-        const bool ok = ConvertEntry(*entry, refused, batch.settings, ui, engine, pictureExt, batch.claims);
-        Count(outcome, *entry, ok, !ok && engine.EngineFailed());
-    }
+    outcome = ConvertInTurn(fileList, batch, ui, engine);
     if (batch.settings.OpenDest != 0)
         ui.OpenFolder(batch.settings.OutputDir);
     return outcome;
@@ -311,13 +321,7 @@ BatchOutcome OnConvertInParallel(const std::vector<std::string>& fileList, const
     // Names from slide titles are claimed as they are read; with one worker
     // the refusals among them keep the list's order.
     if (batch.settings.SplitPPT != 0 && batch.settings.UseTitle != 0) {
-        std::shared_ptr<engine::ApplicationFactory> engine = makeEngine();
-        std::string pictureExt = "bmp";
-        for (std::size_t i = 0; i < fileList.size(); ++i) {
-            const std::string& path = fileList[fileList.size() - 1 - i];
-            const bool ok = ConvertEntry(path, batch.refused[i], batch.settings, ui, *engine, pictureExt, batch.claims);
-            Count(outcome, path, ok, !ok && engine->EngineFailed());
-        }
+        outcome = ConvertInTurn(fileList, batch, ui, *makeEngine());
     } else {
         outcome = ConvertInParallel(fileList, batch, ui, makeEngine, workers);
     }

@@ -18,14 +18,7 @@ std::string FitFileName(const std::string& stem, const std::string& tail)
     if (stem.size() + tail.size() <= kMaxFileNameBytes)
         return stem + tail;
     const std::size_t room = kMaxFileNameBytes > tail.size() ? kMaxFileNameBytes - tail.size() : 0;
-    std::size_t end = 0;
-    for (std::size_t pos = 0; pos < stem.size();) {
-        const std::size_t next = pos + Utf8CharLength(stem, pos);
-        if (next > room)
-            break;
-        end = pos = next;
-    }
-    return stem.substr(0, end) + tail;
+    return stem.substr(0, Utf8PrefixLength(stem, room)) + tail;
 }
 
 std::string SingleOutputName(const std::string& sourcePath, const std::string& ext)

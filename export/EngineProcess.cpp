@@ -2,6 +2,7 @@
 
 #include "base/OwnedFolder.h"
 #include "base/RunCancel.h"
+#include "base/UrlEncoding.h"
 #include "settings/ConversionSettings.h"
 
 #include <algorithm>
@@ -215,24 +216,6 @@ void WriteProfileSettings(const std::string& user, const std::string& version)
     std::fputs(items.c_str(), f);
     std::fputs("</oor:items>\n", f);
     std::fclose(f);
-}
-
-// file:// URL of an absolute path, with every byte outside the unreserved
-// set escaped.
-std::string FileUrl(const std::string& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += char(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
 }
 
 // The name of the pipe an engine with this profile listens on, made from

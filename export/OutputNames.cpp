@@ -41,14 +41,7 @@ bool IsReplaced(char c)
 // Keeps the first kMaxTitleNameBytes bytes, ending on a whole character.
 void Cut(std::string& s)
 {
-    std::size_t end = 0;
-    for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t next = pos + Utf8CharLength(s, pos);
-        if (next > kMaxTitleNameBytes)
-            break;
-        end = pos = next;
-    }
-    s.resize(end);
+    s.resize(Utf8PrefixLength(s, kMaxTitleNameBytes));
 }
 
 void Clean(std::string& s)

@@ -75,12 +75,10 @@ bool PdfPages::Draw(int index, int width, int height, DrawnPage& drawn, std::str
     // Drawn through cairo: its coverage-based edges cost little per pixel,
     // where poppler's own rasteriser supersamples every filled area, the
     // page-sized background included.
+    drawn = DrawnPage{};
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    if (stride <= 0 || std::size_t(height) > std::numeric_limits<std::size_t>::max() / std::size_t(stride)) {
-        error = "Page " + std::to_string(index + 1) + " of the slides' PDF file is too large to draw.";
-        return false;
-    }
-    drawn.pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(stride) * std::size_t(height)]);
+    if (stride > 0 && std::size_t(height) <= std::numeric_limits<std::size_t>::max() / std::size_t(stride))
+        drawn.pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(stride) * std::size_t(height)]);
     if (!drawn.pixels) {
         error = "Page " + std::to_string(index + 1) + " of the slides' PDF file is too large to draw.";
         return false;

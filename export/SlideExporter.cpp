@@ -142,10 +142,11 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
     presentation.ExportPdf(pdf);
     std::string error;
     std::unique_ptr<PdfPages> pages = PdfPages::Open(pdf, error);
+    bool ok = false;
     if (pages && pages->Count() != count)
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
-    const bool ok = pages && pages->Count() == count
-                    && WriteSlideFrames(*pages, size.width, size.height, workFolder, settings, error);
+    else if (pages)
+        ok = WriteSlideFrames(*pages, size.width, size.height, workFolder, settings, error);
     pages.reset();
     ::unlink(pdf.c_str());
     // A cancelled run is no fault to report.

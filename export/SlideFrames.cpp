@@ -51,24 +51,23 @@ bool CopyToPicture(const DrawnPage& drawn, RasterImage& picture)
     return true;
 }
 
-bool EncodeFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings,
-                 std::unique_ptr<std::uint8_t, FreeDeleter>& jpeg, std::size_t& size, std::string& error)
+// The frame's JPEG of a drawn page into bytes (a malloc block, also after a
+// failure); false with a description in error.
+bool EncodeFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings, std::uint8_t*& bytes,
+                 std::size_t& size, std::string& error)
 {
-    const int quality = static_cast<std::uint8_t>(settings.JpgQlt);
-    std::uint8_t* bytes = nullptr;
+    const auto quality = static_cast<std::uint8_t>(settings.JpgQlt);
     if (drawn.width == settings.Width && drawn.height == settings.Height) {
         // Already the frame: encoded as drawn, with the resolution our
         // pictures carry, and no copy made.
         constexpr int kScreenDpi = 96;
         std::string reason;
-        const bool encoded = EncodeBgrxJpeg(drawn.pixels.get(), drawn.stride, drawn.width, drawn.height, quality,
-                                            kScreenDpi, bytes, size, reason);
-        jpeg.reset(bytes);
-        if (!encoded || size == 0) {
-            error = "The slide picture " + path + " could not be encoded (" + reason + ").";
-            return false;
-        }
-        return true;
+        if (EncodeBgrxJpeg(drawn.pixels.get(), drawn.stride, drawn.width, drawn.height, quality, kScreenDpi, bytes,
+                           size, reason)
+            && size > 0)
+            return true;
+        error = "The slide picture " + path + " could not be encoded (" + reason + ").";
+        return false;
     }
     RasterImage page(ImageFormat::Bmp);
     if (!CopyToPicture(drawn, page)) {
@@ -81,21 +80,20 @@ bool EncodeFrame(DrawnPage& drawn, const std::string& path, const ConversionSett
         error = "The slide picture " + path + " could not be fitted into the frame.";
         return false;
     }
-    page.jpegQuality = static_cast<std::uint8_t>(quality);
-    const bool encoded = page.EncodeToBuffer(bytes, size, ImageFormat::Jpeg);
-    jpeg.reset(bytes);
-    if (!encoded || size == 0) {
-        error = "The slide picture " + path + " could not be encoded.";
-        return false;
-    }
-    return true;
+    page.jpegQuality = quality;
+    if (page.EncodeToBuffer(bytes, size, ImageFormat::Jpeg) && size > 0)
+        return true;
+    error = "The slide picture " + path + " could not be encoded.";
+    return false;
 }
 
 bool WriteFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings, std::string& error)
 {
-    std::unique_ptr<std::uint8_t, FreeDeleter> jpeg;
+    std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
-    if (!EncodeFrame(drawn, path, settings, jpeg, size, error))
+    const bool encoded = EncodeFrame(drawn, path, settings, bytes, size, error);
+    const std::unique_ptr<std::uint8_t, FreeDeleter> jpeg(bytes);
+    if (!encoded)
         return false;
     drawn.pixels.reset();
     // A work file, read once by the movie writer: no need to sync it.
@@ -118,7 +116,7 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
     int threads = settings.PictureThreads > 0 ? settings.PictureThreads
                                               : static_cast<int>(std::thread::hardware_concurrency());
     // Each thread holds a page or two at full size.
-    threads = std::clamp(threads, 1, std::min(count, kMostThreads));
+    threads = std::max(1, std::min({threads, count, kMostThreads}));
 
     std::atomic<int> nextPage{0};
     std::atomic<bool> failed{false};

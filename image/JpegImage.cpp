@@ -221,13 +221,14 @@ bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorMan
     return true;
 }
 
-// Whether any pixel of a 24-bit picture has colour, not only grey.
-bool HasColour(const RasterImage& image)
+// Whether any pixel has colour, not only grey; pixels of bytesPerPixel
+// bytes start with blue, green, red.
+bool HasColour(const std::uint8_t* pixels, std::size_t stride, std::int32_t width, std::int32_t height,
+               int bytesPerPixel)
 {
-    const std::uint8_t* const bits = image.Bits();
-    for (std::int32_t y = 0; y < image.Height(); ++y) {
-        const std::uint8_t* p = bits + std::size_t(y) * image.rowStride;
-        for (std::int32_t x = 0; x < image.Width(); ++x, p += 3) {
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* p = pixels + std::size_t(y) * stride;
+        for (std::int32_t x = 0; x < width; ++x, p += bytesPerPixel) {
             if (p[0] != p[1] || p[1] != p[2])
                 return true;
         }
@@ -235,16 +236,23 @@ bool HasColour(const RasterImage& image)
     return false;
 }
 
-bool HasColourBgrx(const std::uint8_t* pixels, std::size_t stride, std::int32_t width, std::int32_t height)
+// What every JPEG we write shares, once its size and input colour space are
+// set; pixels (null for a grey picture) as for HasColour.
+void SetUpCompression(jpeg_compress_struct& cinfo, int quality, const std::uint8_t* pixels, std::size_t stride,
+                      int bytesPerPixel, int dpiX, int dpiY)
 {
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* p = pixels + std::size_t(y) * stride;
-        for (std::int32_t x = 0; x < width; ++x, p += 4) {
-            if (p[0] != p[1] || p[1] != p[2])
-                return true;
-        }
-    }
-    return false;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    // Halved chroma smears coloured text and thin coloured lines at any
+    // quality; at the higher ones every chroma sample is kept (still baseline).
+    // A picture without colour has no chroma to keep.
+    if (pixels && quality >= kFullChromaQuality
+        && HasColour(pixels, stride, std::int32_t(cinfo.image_width), std::int32_t(cinfo.image_height),
+                     bytesPerPixel))
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    cinfo.density_unit = 1;
+    cinfo.X_density = static_cast<UINT16>(dpiX);
+    cinfo.Y_density = static_cast<UINT16>(dpiY);
 }
 
 bool EncodeWithLibrary(JpegImage& image, jpeg_compress_struct& cinfo, ErrorManager& err, JpegStreamBridge& bridge)
@@ -265,16 +273,8 @@ bool EncodeWithLibrary(JpegImage& image, jpeg_compress_struct& cinfo, ErrorManag
     cinfo.image_height = static_cast<JDIMENSION>(image.Height());
     cinfo.input_components = grey ? 1 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, image.jpegQuality, TRUE);
-    // Halved chroma smears coloured text and thin coloured lines at any
-    // quality; at the higher ones every chroma sample is kept (still baseline).
-    // A picture without colour has no chroma to keep.
-    if (!grey && image.jpegQuality >= kFullChromaQuality && HasColour(image))
-        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-    cinfo.density_unit = 1;
-    cinfo.X_density = static_cast<UINT16>(image.dpiX);
-    cinfo.Y_density = static_cast<UINT16>(image.dpiY);
+    SetUpCompression(cinfo, image.jpegQuality, grey ? nullptr : image.Bits(), image.rowStride, 3, image.dpiX,
+                     image.dpiY);
     jpeg_start_compress(&cinfo, TRUE);
 
     // Eight spare bytes: the red/blue swap works in whole 3-byte groups.
@@ -339,13 +339,7 @@ bool EncodeBgrxJpeg(const std::uint8_t* pixels, std::size_t stride, std::int32_t
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
     cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    // As for a 24-bit picture: every chroma sample kept at the higher qualities.
-    if (quality >= kFullChromaQuality && HasColourBgrx(pixels, stride, width, height))
-        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-    cinfo.density_unit = 1;
-    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi);
+    SetUpCompression(cinfo, quality, pixels, stride, 4, dpi, dpi);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels + std::size_t(cinfo.next_scanline) * stride);

@@ -65,11 +65,21 @@ bool Prepare(const std::string& path, const ConversionSettings& settings, Raster
     return out.DecodeStream(stream, ImageFormat::Jpeg);
 }
 
-// The exporter's picture of the first slide, decoded: it is the frame the
-// movie shows, on black bands.
-bool ExportedFrame(const std::string& work, RasterImage& out)
+// The engine's one-slide deck through the exporter, and its picture of the
+// slide decoded: it is the frame the movie shows, on black bands.
+::testing::AssertionResult ExportFrame(engine::FakeEngine& engine, const ConversionSettings& settings,
+                                       RasterImage& out, test::RecordingMessages& messages)
 {
-    return out.LoadFile((work + "/Slide1.jpg").c_str(), ImageFormat::Jpeg);
+    test::TempDir dir;
+    SlideExportRecord record;
+    test::RecordingProgress progress;
+    std::string ext = "bmp";
+    const std::string work = dir / "Deck_zzz_";
+    if (!ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext))
+        return ::testing::AssertionFailure() << "the export failed";
+    if (!out.LoadFile((work + "/Slide1.jpg").c_str(), ImageFormat::Jpeg))
+        return ::testing::AssertionFailure() << "no picture of the slide";
+    return ::testing::AssertionSuccess();
 }
 
 bool IsBlackBand(std::uint32_t p, int tolerance = 12)
@@ -112,7 +122,6 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                 const Page& page = kPages[p];
                 SCOPED_TRACE(std::to_string(frame.width) + "x" + std::to_string(frame.height) + " page " + page.name +
                              " SharpFont " + std::to_string(sharp));
-                test::TempDir dir;
                 engine::FakeEngine engine;
                 engine.deck = {engine::MakeFakeSlide("a")};
                 engine.drawDisc = true;
@@ -122,14 +131,9 @@ TEST(FrameFit, EverySlideShapeKeepsItsShapeInEveryFrame)
                 settings.SharpFont = sharp;
                 settings.Width = frame.width;
                 settings.Height = frame.height;
-                SlideExportRecord record;
-                test::RecordingProgress progress;
                 test::RecordingMessages messages;
-                std::string ext = "bmp";
-                const std::string work = dir / "Deck_zzz_";
-                ASSERT_TRUE(ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext));
                 RasterImage out;
-                ASSERT_TRUE(ExportedFrame(work, out));
+                ASSERT_TRUE(ExportFrame(engine, settings, out, messages));
                 EXPECT_TRUE(messages.shown.empty());
                 ASSERT_EQ(out.Width(), frame.width);
                 ASSERT_EQ(out.Height(), frame.height);
@@ -166,7 +170,6 @@ TEST(FrameFit, PageNearlyTheFramesShapeFillsItToTheLastColumn)
     // 28 x 21 cm, at 96 dots per inch 1058 x 794: a hair wider than 4:3.
     for (auto [w, h] : {std::pair{640, 480}, {960, 720}}) {
         SCOPED_TRACE(std::to_string(w));
-        test::TempDir dir;
         engine::FakeEngine engine;
         engine.deck = {engine::MakeFakeSlide("a")};
         engine.slideWidth = 28 / 2.54f * 72;
@@ -175,14 +178,9 @@ TEST(FrameFit, PageNearlyTheFramesShapeFillsItToTheLastColumn)
         settings.SharpFont = 0;
         settings.Width = w;
         settings.Height = h;
-        SlideExportRecord record;
-        test::RecordingProgress progress;
         test::RecordingMessages messages;
-        std::string ext = "bmp";
-        const std::string work = dir / "Deck_zzz_";
-        ASSERT_TRUE(ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext));
         RasterImage out;
-        ASSERT_TRUE(ExportedFrame(work, out));
+        ASSERT_TRUE(ExportFrame(engine, settings, out, messages));
         ASSERT_EQ(out.Width(), w);
         for (int x : {0, w - 1}) {
             for (int y : {0, h / 2, h - 1})
