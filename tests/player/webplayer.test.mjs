@@ -38,8 +38,18 @@ async function openPage(out, name) {
   return watch(page);
 }
 
+// Waits until the player Ruffle put in place of the page's movie element has
+// loaded the movie, and takes its place on the page from the page itself.
+// Each page compiles Ruffle's WebAssembly afresh: on a busy machine that
+// takes many seconds.
 async function watch(page) {
-  const box = await page.locator("ruffle-object, ruffle-embed").boundingBox({ timeout: 15000 });
+  const found = await page.waitForFunction(() => {
+    const player = document.querySelector("ruffle-object, ruffle-embed");
+    if (player?.readyState !== 2) return null;
+    const r = player.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  }, null, { timeout: 60000, polling: 100 });
+  const box = await found.jsonValue();
   const v = new Viewer(page, box.width, box.height, false);
   v.slide = (colour, why) => {
     const at = { x: Math.round(box.x + 320), y: Math.round(box.y + 300), width: 1, height: 1 };
