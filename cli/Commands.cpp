@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace slidewell::cli {
 namespace {
@@ -140,12 +140,6 @@ private:
     bool bars_;
 };
 
-int Processors()
-{
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
-}
-
 int ConvertPresentations(const Arguments& args, OverrideStore& store)
 {
     if (args.inputs.empty()) {
@@ -171,7 +165,8 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();
-    const int jobs = std::min(args.jobs > 0 ? args.jobs : Processors(), static_cast<int>(args.inputs.size()));
+    const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int jobs = std::min(args.jobs > 0 ? args.jobs : processors, static_cast<int>(args.inputs.size()));
     TerminalBatchUi ui(jobs <= 1);
     // One engine for each worker's whole share of the batch.
     const auto makeEngine = [] {

@@ -21,12 +21,10 @@
 #include "settings/SlideExportRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 namespace slidewell {
@@ -209,8 +207,8 @@ BatchOutcome ConvertInTurn(const std::vector<std::string>& fileList, Batch& batc
 }
 
 // Several workers on one list: each takes the next presentation in the
-// list's order, skipping for the moment one whose work folder another
-// worker is using.
+// list's order. Each presentation's work folder is private to its
+// conversion, so presentations of one name can run side by side.
 BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& batch, BatchUi& ui,
                                const EngineMaker& makeEngine, int workers)
 {
@@ -223,49 +221,16 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     workerSettings.GenAutorun = 0;
     workerSettings.PictureThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / workers);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<bool> taken(count, false);
-    std::vector<std::optional<bool>> converted(count);
-    std::vector<bool> engineFailed(count, false);
-    std::set<std::string> busy;
+    std::atomic<std::size_t> next{0};
+    // One element per presentation, each written by one worker only.
+    std::vector<char> converted(count, 0);
+    std::vector<char> engineFailed(count, 0);
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
         ConversionSettings settings = workerSettings;
         std::string pictureExt = "bmp";
-        for (;;) {
-            std::size_t next = count;
-            std::string folder;
-            {
-                std::unique_lock lock(mutex);
-                for (;;) {
-                    bool left = false;
-                    for (std::size_t i = 0; i < count && next == count; ++i) {
-                        if (taken[i])
-                            continue;
-                        left = true;
-                        folder = WorkFolderPath(settings, order[i]);
-                        if (!busy.count(folder))
-                            next = i;
-                    }
-                    if (next != count || !left)
-                        break;
-                    changed.wait(lock);
-                }
-                if (next == count)
-                    break;
-                taken[next] = true;
-                busy.insert(folder);
-            }
-            const bool ok = ConvertEntry(order[next], batch.refused[next], settings, ui, *engine, pictureExt,
-                                         batch.claims);
-            const bool engineFault = !ok && engine->EngineFailed();
-            {
-                std::lock_guard lock(mutex);
-                converted[next] = ok;
-                engineFailed[next] = engineFault;
-                busy.erase(folder);
-            }
-            changed.notify_all();
+        for (std::size_t i; (i = next++) < count;) {
+            converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, pictureExt, batch.claims);
+            engineFailed[i] = !converted[i] && engine->EngineFailed();
         }
         // This worker's engine ends here, beside the others.
         engine.reset();
@@ -278,10 +243,10 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
 
     BatchOutcome outcome;
     for (std::size_t i = 0; i < count; ++i)
-        Count(outcome, order[i], converted[i].value_or(false), engineFailed[i]);
+        Count(outcome, order[i], converted[i], engineFailed[i]);
     if (autorun) {
         for (std::size_t i = count; i-- > 0;) {
-            if (converted[i].value_or(false)) {
+            if (converted[i]) {
                 const std::string pagePath = batch.settings.OutputDir + "/" + SingleOutputName(order[i], "htm");
                 WriteAutorun(pagePath, batch.settings.OutputDir + "/autorun.inf", ui.Messages());
                 break;
