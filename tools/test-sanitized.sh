@@ -11,7 +11,9 @@ BUILD="${SLIDEWELL_ASAN_DIR:-build-asan}"
 # Tests make allocations fail on purpose with sizes no allocator grants.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}"
+# The programs the tests run write to standard error, which tests read: the
+# list of suppressions used is left out of it.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}"
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEWELL_SANITIZE=ON -DSLIDEWELL_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
