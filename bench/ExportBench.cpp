@@ -129,7 +129,9 @@ int main(int argc, char** argv)
         argv += 2;
     }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]\n");
+        std::fprintf(stderr, "usage: export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]\n"
+                             "       export_bench --starts N\n"
+                             "       export_bench --frames SLIDES.pdf [WIDTH HEIGHT]\n");
         return 2;
     }
     slidewell::ConversionSettings settings;
