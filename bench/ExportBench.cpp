@@ -19,13 +19,14 @@
 #include "export/SlideFrames.h"
 #include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,21 +69,17 @@ int TimeFrames(const char* pdf, int width, int height)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    slidewell::ConversionSettings settings;
-    settings.Width = width;
-    settings.Height = height;
-    const std::string work = slidewell::TemporaryFolder() + "/frames_bench";
-    std::filesystem::create_directories(work);
+    const slidewell::FrameFormat frame{width, height, slidewell::ConversionSettings().JpgQlt};
+    std::vector<slidewell::SlideFrame> frames;
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (!slidewell::WriteSlideFrames(*pages, width, height, work, settings, error)) {
+        if (!slidewell::DrawSlideFrames(*pages, width, height, frame, 0, frames, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    slidewell::DeleteTree(work);
     const double median = Median(runs);
     std::printf("%d pages at %d x %d: %.3f s, %.1f ms per page (median of %zu)\n", pages->Count(), width, height,
                 median, median * 1000.0 / pages->Count(), runs.size());
@@ -146,7 +143,6 @@ int main(int argc, char** argv)
     QuietProgress progress;
     PrintedMessages messages;
     slidewell::engine::LibreOfficeFactory engine;
-    std::string pictureExt = "bmp";
     const std::string work = slidewell::WorkFolderPath(settings, argv[1]);
     if (!slidewell::RemoveWorkFolder(work, messages))
         return 1;
@@ -167,17 +163,20 @@ int main(int argc, char** argv)
     start = std::chrono::steady_clock::now();
     bool ok = false;
     try {
-        ok = slidewell::ExportSlides(argv[1], work, settings, record, progress, messages, engine, pictureExt);
+        ok = slidewell::ExportSlides(argv[1], work, settings, record, progress, messages, engine);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (ok && !keep.empty()) {
+        // The frames as the files Slide1.jpg, Slide2.jpg, ... for a look at them.
         std::error_code ec;
         std::filesystem::create_directories(keep, ec);
-        for (const auto& entry : std::filesystem::directory_iterator(work, ec))
-            std::filesystem::copy_file(entry.path(), keep + "/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing, ec);
+        for (std::size_t i = 0; i < record.frames.size(); ++i) {
+            std::ofstream out(keep + "/Slide" + std::to_string(i + 1) + ".jpg", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(record.frames[i].jpeg.data()),
+                      static_cast<std::streamsize>(record.frames[i].jpeg.size()));
+        }
     }
     slidewell::DeleteTree(work);
     if (!ok)

@@ -9,11 +9,10 @@
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
 #include "convert/InputFormats.h"
+#include "convert/PictureMovie.h"
 #include "export/LibreOfficeEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
-#include "settings/SlideExportRecord.h"
-#include "swf/MovieWriter.h"
 #include "swf/PlayerConfig.h"
 
 #include <algorithm>
@@ -36,9 +35,8 @@ int ShowSettings(const SettingsStore& store)
         std::printf("%-16s # %s; %s\n", setting.c_str(), AllowedValues(o).c_str(), o.meaning);
     }
     std::printf("TempPath=%s\nOutputDir=%s\n", s.TempPath.c_str(), s.OutputDir.c_str());
-    SlideExportRecord record;
     std::string config;
-    BuildPlayerConfig(s, record, config);
+    BuildPlayerConfig(s, {}, config);
     std::printf("PlayerConfig=%s\n", config.c_str());
     return 0;
 }
@@ -108,14 +106,9 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
     InstallInterruptHandler();
     TerminalMessages messages;
     TerminalProgress progress("Progress");
-    MovieWriter writer(messages);
-    writer.pictures = args.inputs;
-    writer.outputPath = *args.output;
-    writer.backgroundColor = 0;
     progress.SetStatusText(FormatText("Converting File:\n%s", args.output->c_str()));
     progress.SetRange(0, static_cast<int>(args.inputs.size()), 1);
-    SlideExportRecord record;
-    const bool written = writer.WriteMovie(settings, record, progress);
+    const bool written = MakeMovieFromPictures(args.inputs, settings, *args.output, progress, messages);
     if (Interrupted())
         ExitCancelled();
     return written ? 0 : 1;

@@ -3,7 +3,7 @@
 #include "base/TextFormat.h"
 #include "convert/OutputPaths.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,100 +1,33 @@
 #include "convert/BatchDriver.h"
 
-#include "base/FileError.h"
 #include "base/MessageSink.h"
-#include "base/OwnedFolder.h"
 #include "base/ProgressSink.h"
 #include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "convert/Autorun.h"
 #include "convert/BatchChecks.h"
 #include "convert/BatchUi.h"
-#include "convert/HtmlPage.h"
 #include "convert/OutputPaths.h"
 #include "convert/PresentationConversion.h"
-#include "convert/WorkFolder.h"
 #include "export/EngineError.h"
 #include "export/PresentationEngine.h"
-#include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
-#include "settings/SlideExportRecord.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <thread>
 
 namespace slidewell {
-bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
-                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages,
-                 OutputClaims* claims)
-{
-    // The work folder sits in a private folder of this run, so that runs
-    // sharing the temporary folder never meet, and goes with it on every
-    // way out; what a killed run left is removed here.
-    RemoveAbandonedFolders(settings.TempPath, kPrivateWorkPrefix);
-    OwnedFolder privateFolder(settings.TempPath, kPrivateWorkPrefix);
-    if (privateFolder.path().empty()) {
-        messages.ShowMessage("Create Temporary Failed!\n" + FileErrorMessage(settings.TempPath, errno));
-        return false;
-    }
-    const std::string workFolder = privateFolder.path() + "/" + WorkFolderName(sourcePath);
-    if (!RemoveWorkFolder(workFolder, messages))
-        return false;
-
-    SlideExportRecord record;
-    record.readTitles = settings.UseTitle;
-    record.readTimings = settings.UsePptTime == 0 ? 1 : 0;
-    if (!ExportSlides(sourcePath, workFolder, settings, record, progress, messages, engine, pictureExt))
-        return false;
-
-    // Names from slide titles are known only now, still before any output.
-    if (claims && settings.SplitPPT != 0 && settings.UseTitle != 0) {
-        if (auto refusal = claims->Claim(NamesFromTitles(record), sourcePath)) {
-            messages.ShowMessage(*refusal);
-            return false;
-        }
-    }
-
-    // A presentation that could not be converted ends here; it counts as not
-    // converted even without a cancel.
-    bool allMoviesWritten = false;
-    if (!ConvertPresentation(sourcePath, workFolder, pictureExt, settings, record, progress, allMoviesWritten,
-                             messages))
-        return false;
-    // No page may point at a movie that was not written.
-    if (!allMoviesWritten)
-        return false;
-
-    if (settings.SplitPPT == 0) {
-        const std::string pagePath = settings.OutputDir + "/" + SingleOutputName(sourcePath, "htm");
-        if (settings.GenHTML != 0) {
-            if (!WriteHtmlPage(SingleOutputName(sourcePath, "swf"), pagePath, settings, "", "", messages))
-                return false;
-            if (settings.GenAutorun != 0 && !WriteAutorun(pagePath, settings.OutputDir + "/autorun.inf", messages))
-                return false;
-        }
-    } else if (settings.GenHTML != 0) {
-        if (!WriteSplitPages(sourcePath, settings, record, messages))
-            return false;
-    }
-
-    RemoveWorkFolder(workFolder, messages);
-    progress.StepIt();
-    progress.PumpMessages(true);
-    return !progress.IsCancelled() && allMoviesWritten;
-}
-
 namespace {
 
 // One list entry: its checks, then the presentation through ConvertFile
 // with a progress window of its own. An error escaping the conversion,
 // above all the engine's, ends only this presentation.
 bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
-                  engine::ApplicationFactory& engine, std::string& pictureExt, OutputClaims& claims)
+                  engine::ApplicationFactory& engine, OutputClaims& claims)
 {
     MessageSink& messages = ui.Messages();
     // A cancelled run tries nothing more.
@@ -115,7 +48,7 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
     std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
     progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
     try {
-        return ConvertFile(path, settings, *progress, engine, pictureExt, messages, &claims);
+        return ConvertFile(path, settings, *progress, engine, messages, &claims);
     } catch (const std::exception& error) {
         progress.reset();
         // An engine ended by a cancel of the run is no fault of the presentation.
@@ -197,10 +130,9 @@ BatchOutcome ConvertInTurn(const std::vector<std::string>& fileList, Batch& batc
                            engine::ApplicationFactory& engine)
 {
     BatchOutcome outcome;
-    std::string pictureExt = "bmp";
     for (std::size_t i = 0; i < fileList.size(); ++i) {
         const std::string& path = fileList[fileList.size() - 1 - i];
-        const bool ok = ConvertEntry(path, batch.refused[i], batch.settings, ui, engine, pictureExt, batch.claims);
+        const bool ok = ConvertEntry(path, batch.refused[i], batch.settings, ui, engine, batch.claims);
         Count(outcome, path, ok, !ok && engine.EngineFailed());
     }
     return outcome;
@@ -227,9 +159,8 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     std::vector<char> engineFailed(count, 0);
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
         ConversionSettings settings = workerSettings;
-        std::string pictureExt = "bmp";
-        for (std::size_t i; (i = next++) < count;) {
-            converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, pictureExt, batch.claims);
+            for (std::size_t i; (i = next++) < count;) {
+            converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, batch.claims);
             engineFailed[i] = !converted[i] && engine->EngineFailed();
         }
         // This worker's engine ends here, beside the others.

@@ -8,7 +8,7 @@
 #include "convert/WebPlayerFiles.h"
 #include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 
 #include <cstring>
 #include <filesystem>
@@ -116,7 +116,7 @@ bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, co
 bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& settings,
                      const SlideExportRecord& record, MessageSink& messages)
 {
-    const std::size_t n = record.pictures.size();
+    const std::size_t n = record.frames.size();
     std::vector<std::string> pageNames, movieNames;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& title = i < record.titles.size() ? record.titles[i] : std::string();

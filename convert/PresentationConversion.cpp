@@ -1,44 +1,110 @@
 #include "convert/PresentationConversion.h"
 
+#include "base/FileError.h"
 #include "base/MessageSink.h"
+#include "base/OwnedFolder.h"
 #include "base/ProgressSink.h"
 #include "base/TextFormat.h"
+#include "convert/Autorun.h"
+#include "convert/BatchChecks.h"
+#include "convert/HtmlPage.h"
 #include "convert/OutputPaths.h"
-#include "export/PictureList.h"
+#include "convert/WorkFolder.h"
+#include "export/ExtraPages.h"
+#include "export/SlideExportRecord.h"
+#include "export/SlideExporter.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
 #include "swf/MovieWriter.h"
+#include "swf/PlayerConfig.h"
+
+#include <cerrno>
 
 namespace slidewell {
 
-bool ConvertPresentation(const std::string& sourcePath, const std::string& workFolder, const std::string& pictureExt,
-                         ConversionSettings& settings, SlideExportRecord& record, ProgressSink& progress,
-                         bool& allMoviesWritten, MessageSink& messages)
+bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
+                 engine::ApplicationFactory& engine, MessageSink& messages,
+                 OutputClaims* claims)
+{
+    // The work folder sits in a private folder of this run, so that runs
+    // sharing the temporary folder never meet, and goes with it on every
+    // way out; what a killed run left is removed here.
+    RemoveAbandonedFolders(settings.TempPath, kPrivateWorkPrefix);
+    OwnedFolder privateFolder(settings.TempPath, kPrivateWorkPrefix);
+    if (privateFolder.path().empty()) {
+        messages.ShowMessage("Create Temporary Failed!\n" + FileErrorMessage(settings.TempPath, errno));
+        return false;
+    }
+    const std::string workFolder = privateFolder.path() + "/" + WorkFolderName(sourcePath);
+    if (!RemoveWorkFolder(workFolder, messages))
+        return false;
+
+    SlideExportRecord record;
+    record.readTitles = settings.UseTitle;
+    record.readTimings = settings.UsePptTime == 0 ? 1 : 0;
+    if (!ExportSlides(sourcePath, workFolder, settings, record, progress, messages, engine))
+        return false;
+
+    // Names from slide titles are known only now, still before any output.
+    if (claims && settings.SplitPPT != 0 && settings.UseTitle != 0) {
+        if (auto refusal = claims->Claim(NamesFromTitles(record), sourcePath)) {
+            messages.ShowMessage(*refusal);
+            return false;
+        }
+    }
+
+    // A presentation that could not be converted ends here; it counts as not
+    // converted even without a cancel.
+    bool allMoviesWritten = false;
+    if (!ConvertPresentation(sourcePath, settings, record, progress, allMoviesWritten, messages))
+        return false;
+    // No page may point at a movie that was not written.
+    if (!allMoviesWritten)
+        return false;
+
+    if (settings.SplitPPT == 0) {
+        const std::string pagePath = settings.OutputDir + "/" + SingleOutputName(sourcePath, "htm");
+        if (settings.GenHTML != 0) {
+            if (!WriteHtmlPage(SingleOutputName(sourcePath, "swf"), pagePath, settings, "", "", messages))
+                return false;
+            if (settings.GenAutorun != 0 && !WriteAutorun(pagePath, settings.OutputDir + "/autorun.inf", messages))
+                return false;
+        }
+    } else if (settings.GenHTML != 0) {
+        if (!WriteSplitPages(sourcePath, settings, record, messages))
+            return false;
+    }
+
+    RemoveWorkFolder(workFolder, messages);
+    progress.StepIt();
+    progress.PumpMessages(true);
+    return !progress.IsCancelled() && allMoviesWritten;
+}
+
+bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& settings, SlideExportRecord& record,
+                         ProgressSink& progress, bool& allMoviesWritten, MessageSink& messages)
 {
     allMoviesWritten = false;
-    if (!BuildPictureList(workFolder, settings, record, pictureExt, messages))
+    if (!AddExtraPages(settings, record.frames, messages))
         return false;
-    if (record.pictures.empty()) {
+    if (record.frames.empty()) {
         messages.ShowMessage(FormatText("PPT file: %s was empty!", sourcePath.c_str()));
         return false;
     }
 
     MovieWriter writer(messages);
-    writer.framesReady = record.framesReady;
     allMoviesWritten = true;
     if (settings.SplitPPT == 0) {
-        writer.pictures = record.pictures;
-        writer.backgroundColor = 0;
-        writer.outputPath = settings.OutputDir + "/" + SingleOutputName(sourcePath, "swf");
-        allMoviesWritten = writer.WriteMovie(settings, record, progress);
+        ReadyFrames frames(record.frames);
+        allMoviesWritten = writer.WriteMovie(DescribeMovie(settings, record.timings), frames,
+                                             settings.OutputDir + "/" + SingleOutputName(sourcePath, "swf"), progress);
         return !progress.IsCancelled();
     }
-    for (std::size_t i = 0; i < record.pictures.size(); ++i) {
+    for (std::size_t i = 0; i < record.frames.size(); ++i) {
         const std::string title = i < record.titles.size() ? record.titles[i] : std::string();
-        writer.outputPath = settings.OutputDir + "/" + SplitOutputName(sourcePath, settings, title, int(i), "swf");
-        writer.pictures = {record.pictures[i]};
-        writer.backgroundColor = 0;
-        if (!writer.WriteMovie(settings, record, progress))
+        const std::string outputPath =
+            settings.OutputDir + "/" + SplitOutputName(sourcePath, settings, title, int(i), "swf");
+        ReadyFrames frame(std::span(&record.frames[i], 1));
+        if (!writer.WriteMovie(DescribeMovie(settings, record.timings), frame, outputPath, progress))
             allMoviesWritten = false;
         if (progress.IsCancelled())
             return false;

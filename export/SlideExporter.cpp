@@ -10,7 +10,7 @@
 #include "export/SlideFrames.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +117,10 @@ bool MakeWorkFolder(const std::string& workFolder, MessageSink& messages)
 }
 
 // One PDF export of the open copy, then its pages drawn as the movie's
-// pictures. The engine's PDF draws gradients smoothly, where its picture
+// frames. The engine's PDF draws gradients smoothly, where its picture
 // filters lay stripes over them, and nothing uncompressed goes to disk.
-bool ExportPictures(Presentation& presentation, const std::string& workFolder, const ConversionSettings& settings,
-                    MessageSink& messages)
+bool ExportFrames(Presentation& presentation, const std::string& workFolder, const ConversionSettings& settings,
+                  std::vector<SlideFrame>& frames, MessageSink& messages)
 {
     std::unique_ptr<Slides> slides = presentation.Slides();
     const std::int32_t count = slides->Count();
@@ -146,7 +146,8 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
     if (pages && pages->Count() != count)
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
     else if (pages)
-        ok = WriteSlideFrames(*pages, size.width, size.height, workFolder, settings, error);
+        ok = DrawSlideFrames(*pages, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
+                             settings.PictureThreads, frames, error);
     pages.reset();
     ::unlink(pdf.c_str());
     // A cancelled run is no fault to report.
@@ -159,7 +160,7 @@ bool ExportPictures(Presentation& presentation, const std::string& workFolder, c
 
 bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, const ConversionSettings& settings,
                   SlideExportRecord& record, ProgressSink& progress, MessageSink& messages,
-                  ApplicationFactory& engine, std::string& pictureExt)
+                  ApplicationFactory& engine)
 {
     // Checked before the engine renders anything at that size.
     if (!FrameSizeAllowed(settings.Width, settings.Height)) {
@@ -225,10 +226,8 @@ bool ExportSlides(const std::string& sourcePath, const std::string& workFolder, 
     if (CancelSeen(progress))
         return false;
 
-    if (!ExportPictures(*presentation, workFolder, settings, messages))
+    if (!ExportFrames(*presentation, workFolder, settings, record.frames, messages))
         return false;
-    pictureExt = "jpg";
-    record.framesReady = true;
 
     app->Quit();
     return true;

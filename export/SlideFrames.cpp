@@ -6,12 +6,9 @@
 #include "image/JpegImage.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
-#include "settings/ConversionSettings.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -51,70 +48,57 @@ bool CopyToPicture(const DrawnPage& drawn, RasterImage& picture)
     return true;
 }
 
-// The frame's JPEG of a drawn page into bytes (a malloc block, also after a
-// failure); false with a description in error.
-bool EncodeFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings, std::uint8_t*& bytes,
-                 std::size_t& size, std::string& error)
+// The frame's JPEG of a drawn page; false with a description in error.
+bool EncodeFrame(DrawnPage& drawn, int page, const FrameFormat& frame, std::vector<std::uint8_t>& jpeg,
+                 std::string& error)
 {
-    const auto quality = static_cast<std::uint8_t>(settings.JpgQlt);
-    if (drawn.width == settings.Width && drawn.height == settings.Height) {
+    const auto quality = static_cast<std::uint8_t>(frame.quality);
+    std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    bool encoded = false;
+    const auto name = [page] { return FormatText("The picture of slide %d", page); };
+    if (drawn.width == frame.width && drawn.height == frame.height) {
         // Already the frame: encoded as drawn, with the resolution our
         // pictures carry, and no copy made.
         constexpr int kScreenDpi = 96;
         std::string reason;
-        if (EncodeBgrxJpeg(drawn.pixels.get(), drawn.stride, drawn.width, drawn.height, quality, kScreenDpi, bytes,
-                           size, reason)
-            && size > 0)
-            return true;
-        error = "The slide picture " + path + " could not be encoded (" + reason + ").";
-        return false;
+        encoded = EncodeBgrxJpeg(drawn.pixels.get(), drawn.stride, drawn.width, drawn.height, quality, kScreenDpi,
+                                 bytes, size, reason)
+                  && size > 0;
+        if (!encoded)
+            error = name() + " could not be encoded (" + reason + ").";
+    } else {
+        RasterImage picture(ImageFormat::Bmp);
+        if (!CopyToPicture(drawn, picture)) {
+            error = name() + " is too large.";
+            return false;
+        }
+        drawn.pixels.reset();
+        // Bands of black, as around any picture of the movie.
+        if (!FitPictureToFrame(picture, frame.width, frame.height, 0)) {
+            error = name() + " could not be fitted into the frame.";
+            return false;
+        }
+        picture.jpegQuality = quality;
+        encoded = picture.EncodeToBuffer(bytes, size, ImageFormat::Jpeg) && size > 0;
+        if (!encoded)
+            error = name() + " could not be encoded.";
     }
-    RasterImage page(ImageFormat::Bmp);
-    if (!CopyToPicture(drawn, page)) {
-        error = "The slide picture " + path + " is too large.";
-        return false;
-    }
-    drawn.pixels.reset();
-    // Bands of black, as the movie writer puts around any picture.
-    if (!FitPictureToFrame(page, settings, 0)) {
-        error = "The slide picture " + path + " could not be fitted into the frame.";
-        return false;
-    }
-    page.jpegQuality = quality;
-    if (page.EncodeToBuffer(bytes, size, ImageFormat::Jpeg) && size > 0)
-        return true;
-    error = "The slide picture " + path + " could not be encoded.";
-    return false;
-}
-
-bool WriteFrame(DrawnPage& drawn, const std::string& path, const ConversionSettings& settings, std::string& error)
-{
-    std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    const bool encoded = EncodeFrame(drawn, path, settings, bytes, size, error);
-    const std::unique_ptr<std::uint8_t, FreeDeleter> jpeg(bytes);
-    if (!encoded)
-        return false;
-    drawn.pixels.reset();
-    // A work file, read once by the movie writer: no need to sync it.
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(jpeg.get(), 1, size, f) == size;
-    const int e = errno;
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        error = "The file " + path + " could not be written (" + std::strerror(e) + ").";
-    return ok;
+    const std::unique_ptr<std::uint8_t, FreeDeleter> owned(bytes);
+    if (encoded)
+        jpeg.assign(bytes, bytes + size);
+    return encoded;
 }
 
 } // namespace
 
-bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const std::string& workFolder,
-                      const ConversionSettings& settings, std::string& error)
+bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const FrameFormat& frame, int threads,
+                     std::vector<SlideFrame>& frames, std::string& error)
 {
     const int count = pages.Count();
-    int threads = settings.PictureThreads > 0 ? settings.PictureThreads
-                                              : static_cast<int>(std::thread::hardware_concurrency());
+    frames.assign(static_cast<std::size_t>(count), {});
+    if (threads <= 0)
+        threads = static_cast<int>(std::thread::hardware_concurrency());
     // Each thread holds a page or two at full size.
     threads = std::max(1, std::min({threads, count, kMostThreads}));
 
@@ -129,7 +113,7 @@ bool WriteSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, cons
         for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {
             DrawnPage page;
             if (document.Draw(i, drawWidth, drawHeight, page, failure)
-                && WriteFrame(page, FormatText("%s/Slide%d.jpg", workFolder.c_str(), i + 1), settings, failure))
+                && EncodeFrame(page, i + 1, frame, frames[static_cast<std::size_t>(i)].jpeg, failure))
                 continue;
             // The earliest page's fault is the one one thread alone would have met.
             std::lock_guard lock(errorMutex);

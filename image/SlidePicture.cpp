@@ -4,11 +4,12 @@
 #include "base/TextFormat.h"
 #include "image/Canvas.h"
 #include "image/RasterImage.h"
-#include "settings/ConversionSettings.h"
+#include "image/ImageStream.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace slidewell {
 
@@ -34,42 +35,71 @@ ImageFormat FormatFromName(const std::string& path)
 }
 } // namespace
 
-std::int32_t PrepareSlidePicture(RasterImage& slideImage, std::string path, std::uint8_t*& jpegBuffer,
-                                 const ConversionSettings& settings, std::uint32_t backgroundColor,
-                                 MessageSink& messages)
+namespace {
+
+// Loading done, the rest of the preparation; false after a message.
+bool FinishSlidePicture(RasterImage& slideImage, bool loaded, const std::string& name, const FrameFormat& frame,
+                        std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg, MessageSink& messages)
+{
+    if (!loaded) {
+        // The reader's reason, when it gave one, tells a damaged or oversized
+        // file from a missing one.
+        std::string message = FormatText("Can't load image file %s!", name.c_str());
+        if (slideImage.lastError[0] != '\0')
+            message += std::string("\n") + slideImage.lastError;
+        messages.ShowMessage(message);
+        return false;
+    }
+    if (slideImage.truncated)
+        messages.ShowMessage(FormatText("The picture file %s ends early: part of the slide is blank.", name.c_str()));
+    if (!slideImage.HasGreyPalette() && !slideImage.RaiseBitDepth(24)) {
+        messages.ShowMessage("Failed to increase image Bpp");
+        return false;
+    }
+    if (!FitPictureToFrame(slideImage, frame.width, frame.height, backgroundColor)) {
+        messages.ShowMessage("Failed to adjust imagae");
+        return false;
+    }
+    slideImage.jpegQuality = static_cast<std::uint8_t>(frame.quality);
+    std::uint8_t* buffer = nullptr;
+    std::size_t length = 0;
+    const bool encoded = slideImage.EncodeToBuffer(buffer, length, ImageFormat::Jpeg) && length > 0;
+    if (encoded)
+        jpeg.assign(buffer, buffer + length);
+    std::free(buffer);
+    if (!encoded)
+        messages.ShowMessage("Failed to encode image");
+    return encoded;
+}
+
+} // namespace
+
+bool PrepareSlidePicture(RasterImage& slideImage, const std::string& path, const FrameFormat& frame,
+                         std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg, MessageSink& messages)
 {
     const ImageFormat format = FormatFromName(path);
     if (format == ImageFormat::Unknown) {
         messages.ShowMessage("Unknown picture file type");
-        return -1;
+        return false;
     }
     slideImage.SetLastError("");
-    if (!slideImage.LoadFile(path.c_str(), format)) {
-        // The reader's reason, when it gave one, tells a damaged or oversized
-        // file from a missing one.
-        std::string message = FormatText("Can't load image file %s!", path.c_str());
-        if (slideImage.lastError[0] != '\0')
-            message += std::string("\n") + slideImage.lastError;
-        messages.ShowMessage(message);
-        return -1;
+    const bool loaded = slideImage.LoadFile(path.c_str(), format);
+    return FinishSlidePicture(slideImage, loaded, path, frame, backgroundColor, jpeg, messages);
+}
+
+bool PrepareSlidePicture(RasterImage& slideImage, std::span<const std::uint8_t> bytes, const std::string& name,
+                         const FrameFormat& frame, std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg,
+                         MessageSink& messages)
+{
+    const ImageFormat format = FormatFromName(name);
+    if (format == ImageFormat::Unknown) {
+        messages.ShowMessage("Unknown picture file type");
+        return false;
     }
-    if (slideImage.truncated)
-        messages.ShowMessage(FormatText("The picture file %s ends early: part of the slide is blank.", path.c_str()));
-    if (!slideImage.HasGreyPalette() && !slideImage.RaiseBitDepth(24)) {
-        messages.ShowMessage("Failed to increase image Bpp");
-        return -1;
-    }
-    if (!FitPictureToFrame(slideImage, settings, backgroundColor)) {
-        messages.ShowMessage("Failed to adjust imagae");
-        return -1;
-    }
-    slideImage.jpegQuality = static_cast<std::uint8_t>(settings.JpgQlt);
-    std::size_t length = 0;
-    if (!slideImage.EncodeToBuffer(jpegBuffer, length, ImageFormat::Jpeg) || length == 0) {
-        messages.ShowMessage("Failed to encode image");
-        return -1;
-    }
-    return static_cast<std::int32_t>(length);
+    slideImage.SetLastError("");
+    ReadOnlyMemoryStream stream(bytes.data(), bytes.size());
+    const bool loaded = slideImage.DecodeStream(stream, format);
+    return FinishSlidePicture(slideImage, loaded, name, frame, backgroundColor, jpeg, messages);
 }
 
 PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::int32_t frameHeight)
@@ -88,9 +118,10 @@ PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::
     return {side(width * sy, frameWidth), frameHeight};
 }
 
-bool FitPictureToFrame(RasterImage& slideImage, const ConversionSettings& settings, std::uint32_t backgroundColor)
+bool FitPictureToFrame(RasterImage& slideImage, std::int32_t frameWidth, std::int32_t frameHeight,
+                       std::uint32_t backgroundColor)
 {
-    const std::int32_t W = settings.Width, H = settings.Height;
+    const std::int32_t W = frameWidth, H = frameHeight;
     const std::int32_t w = slideImage.Width(), h = slideImage.Height();
     if (w == W && h == H)
         return true;

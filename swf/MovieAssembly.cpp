@@ -3,127 +3,146 @@
 #include "base/LittleEndian.h"
 #include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
-#include "swf/FragmentLayout.h"
-#include "swf/Fragments.h"
-#include "swf/MovieBuffer.h"
-#include "swf/PlayerConfig.h"
+#include "swf/ActionAssembler.h"
+#include "swf/CharacterIds.h"
+#include "swf/PlayerCode.h"
+#include "swf/PlayerTags.h"
+#include "swf/Tags.h"
 
-#include <cstring>
-#include <string>
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <new>
 
 namespace slidewell {
+
+using namespace swf;
+
 namespace {
 
-constexpr int kBitmapHeaderSize = 12;
+constexpr int kFramesPerSecond = 15;
+// Loader, its loop, the panel, the player.
+constexpr int kMainFrames = 4;
+// Players read the file length as 32 bits and offsets into it as signed.
+constexpr std::size_t kMostMovieBytes = std::numeric_limits<std::int32_t>::max();
+
+struct SlideIds {
+    int bitmap, shape;
+};
+
+// The slides sprite: slide k's shape in frame k, each frame stopping.
+Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
+{
+    Bytes tags = Write(DoAction{StopActions()}, Header::Long);
+    for (std::size_t k = 0; k < slides.size(); ++k) {
+        // The first frame places slide 1; each later one moves the next in.
+        if (k == 0)
+            tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .matrix = Matrix{}});
+        else
+            tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .move = true});
+        tags += Write(ShowFrame{});
+    }
+    const Bytes sprite = Write(DefineSprite{id, static_cast<int>(slides.size()), tags}, Header::Long);
+    // Players read the sprite's length as 16 bits.
+    constexpr std::size_t kLongHeader = 6;
+    if (sprite.size() - kLongHeader > 0xFFFF)
+        throw SwfRangeError("too many slides for the slides sprite");
+    return sprite;
+}
+
+// A frame-sized rectangle filled with the slide's bitmap, one pixel a
+// bitmap pixel.
+Bytes SlideShape(const SlideIds& ids, std::int32_t width, std::int32_t height)
+{
+    DefineShape s{.id = ids.shape, .bounds = {0, width, 0, height}};
+    s.shape.fills.push_back(FillStyle::Bitmap(ids.bitmap, Matrix::Scale(20.0, 20.0)));
+    s.shape.Style(1, 0, std::nullopt);
+    s.shape.LineTo(width, 0);
+    s.shape.LineTo(width, height);
+    s.shape.LineTo(0, height);
+    s.shape.LineTo(0, 0);
+    return Write(s, Header::Long);
+}
+
+// DefineBitsJPEG2 around a whole JPEG file; the end-of-image and
+// start-of-image pair in front is what the first players' bitmaps carried.
+Bytes SlideBitmap(int id, const std::vector<std::uint8_t>& jpeg)
+{
+    static constexpr std::uint8_t kMarkers[] = {0xFF, 0xD9, 0xFF, 0xD8};
+    DefineBitsJpeg2 bitmap{id, {}};
+    bitmap.jpeg.resize(sizeof kMarkers + jpeg.size());
+    std::copy(std::begin(kMarkers), std::end(kMarkers), bitmap.jpeg.begin());
+    std::copy(jpeg.begin(), jpeg.end(), bitmap.jpeg.begin() + sizeof kMarkers);
+    return Write(bitmap);
+}
+
+bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
+{
+    const int count = frames.Count();
+    const std::int32_t width = PixelsToTwips(movie.frameWidth), height = PixelsToTwips(movie.frameHeight);
+    CharacterIds ids;
+    const Bytes& player = PlayerTags(ids);
+    std::vector<SlideIds> slides(static_cast<std::size_t>(count));
+    for (SlideIds& s : slides) {
+        s.bitmap = ids.Next();
+        s.shape = ids.Next();
+    }
+    const int spriteId = ids.Next();
+    const Bytes sprite = SlidesSprite(spriteId, slides);
+
+    ByteWriter header;
+    header.out = {'F', 'W', 'S', 6};
+    header.U32(0); // the file length, known at the end
+    WriteRect(header.out, {0, width, 0, height});
+    header.U16(kFramesPerSecond << 8); // 8.8 fixed point
+    header.U16(kMainFrames);
+    out = std::move(header.out);
+    out += Write(SetBackgroundColor{Hex(0x000000)});
+    out += Write(Protect{});
+    out += Write(DoAction{FrameOneActions(movie.playerConfig)}, Header::Long);
+    out += player;
+    for (int i = 1; i <= count; ++i) {
+        const SlideFrame* frame = frames.Frame(i);
+        if (!frame)
+            return false;
+        const SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
+        out += SlideBitmap(s.bitmap, frame->jpeg);
+        out += SlideShape(s, width, height);
+        if (out.size() > kMostMovieBytes)
+            throw SwfRangeError("movie too large");
+    }
+    out += sprite;
+    out += Write(PlaceObject2{.depth = 1, .character = spriteId, .matrix = Matrix{}, .ratio = 3,
+                              .name = "navSlides_mc"},
+                 Header::Long);
+    out += Write(PlaceObject2{.depth = 3, .move = true, .matrix = Matrix::Translate(7888, 8335)});
+    out += Write(ShowFrame{});
+    out += Write(End{});
+    if (out.size() > kMostMovieBytes)
+        throw SwfRangeError("movie too large");
+    PutLe32(out.data() + 4, static_cast<std::uint32_t>(out.size()));
+    return true;
+}
 
 } // namespace
 
-int AppendMovieHead(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record,
-                    MessageSink& messages)
+bool AssembleMovie(const MovieDescription& movie, FrameSource& frames, std::vector<std::uint8_t>& out,
+                   MessageSink& messages)
 {
-    if (!FrameSizeAllowed(settings.Width, settings.Height)) {
-        messages.ShowMessage(FrameSizeRefusal(settings.Width, settings.Height));
-        return -1;
+    if (!FrameSizeAllowed(movie.frameWidth, movie.frameHeight)) {
+        messages.ShowMessage(FrameSizeRefusal(movie.frameWidth, movie.frameHeight));
+        return false;
     }
-    if (AppendResource(kHeadFragment, 0, buffer, messages) < 0)
-        return -1;
-    const auto delta = PatchRect(settings.Width, settings.Height, buffer, kHeadRectOffset, kHeadRectSize,
-                                 buffer.Length() - kHeadRectOffset - kHeadRectSize, messages);
-    if (!delta)
-        return -1;
-    std::string text;
-    BuildPlayerConfig(settings, record, text);
-    const int length = static_cast<int>(text.size());
-    // The constant pool's length is a 16-bit field: a text that does not fit
-    // would make a movie no player can read.
-    if (length + kConfigPoolLengthBase > 0xFFFF) {
+    try {
+        if (Assemble(movie, frames, out))
+            return true;
+    } catch (const SwfRangeError&) {
         messages.ShowMessage("Memory Overflow");
-        return -1;
-    }
-    PutLe16(buffer.bytes.data() + kPoolLengthOffset + *delta,
-            static_cast<std::uint32_t>(length + kConfigPoolLengthBase));
-    PutLe32(buffer.bytes.data() + kActionLengthOffset + *delta,
-            static_cast<std::uint32_t>(length + kConfigActionLengthBase));
-
-    const std::size_t at = buffer.bytes.size();
-    if (!buffer.Grow(text.size())) {
+    } catch (const std::bad_alloc&) {
         messages.ShowMessage("Memory Overflow");
-        return -1;
     }
-    std::memcpy(buffer.bytes.data() + at, text.data(), text.size());
-    return AppendResource(kPlayerFragment, 0, buffer, messages);
-}
-
-int AppendSlideBitmap(MovieBuffer& buffer, int i, std::span<const std::uint8_t> jpeg, MessageSink& messages)
-{
-    const std::size_t at = buffer.bytes.size();
-    if (!buffer.Grow(jpeg.size() + kBitmapHeaderSize)) {
-        messages.ShowMessage("Memory Overflow");
-        return -1;
-    }
-    std::uint8_t* record = buffer.bytes.data() + at;
-    // DefineBitsJPEG2, long form; an end-of-image and start-of-image marker
-    // pair precedes the picture's own JPEG stream.
-    record[0] = 0x7F;
-    record[1] = 0x05;
-    PutLe32(record + 2, static_cast<std::uint32_t>(jpeg.size() + 6));
-    PutLe16(record + 6, static_cast<std::uint32_t>(SlideBitmapId(i)));
-    record[8] = 0xFF;
-    record[9] = 0xD9;
-    record[10] = 0xFF;
-    record[11] = 0xD8;
-    std::memcpy(record + kBitmapHeaderSize, jpeg.data(), jpeg.size());
-    return 1;
-}
-
-int AppendSlideShape(MovieBuffer& buffer, int i, const ConversionSettings& settings, MessageSink& messages)
-{
-    const int start = buffer.Length();
-    if (AppendResource(kShapeFragment, i, buffer, messages) < 0)
-        return -1;
-    const auto g = PatchRect(settings.Width, settings.Height, buffer, start + kShapeBoundsOffset, kShapeRectSize,
-                             kFragmentSizes[2] - kShapeBoundsOffset - kShapeRectSize, messages);
-    if (!g)
-        return -1;
-    const auto e = PatchEdges(settings.Width, settings.Height, buffer, start + kShapeEdgesOffset + *g,
-                              kShapeEdgesSize, 0, messages);
-    if (!e)
-        return -1;
-    if (*g + *e != 0)
-        PutLe32(buffer.bytes.data() + start + 2, static_cast<std::uint32_t>(kShapeTagLength + *g + *e));
-    return 1;
-}
-
-int AppendMovieTail(MovieBuffer& buffer, int slides, MessageSink& messages)
-{
-    if (AppendResource(kSpriteFragment, slides, buffer, messages) < 0)
-        return -1;
-    for (int j = 2; j <= slides; ++j) {
-        if (AppendResource(kFrameFragment, j, buffer, messages) < 0)
-            return -1;
-    }
-    if (AppendResource(kTailFragment, slides, buffer, messages) < 0)
-        return -1;
-    PutLe32(buffer.bytes.data() + 4, static_cast<std::uint32_t>(buffer.bytes.size()));
-    return 1;
-}
-
-int AssembleMovie(MovieBuffer& buffer, ConversionSettings& settings, const SlideExportRecord& record, int slides,
-                  SlidePictures& pictures, MessageSink& messages)
-{
-    if (slides > kMaxSlides) {
-        messages.ShowMessage("Memory Overflow");
-        return -1;
-    }
-    if (AppendMovieHead(buffer, settings, record, messages) < 0)
-        return -1;
-    for (int i = 1; i <= slides; ++i) {
-        const auto jpeg = pictures.Picture(i);
-        if (!jpeg || AppendSlideBitmap(buffer, i, *jpeg, messages) < 0 ||
-            AppendSlideShape(buffer, i, settings, messages) < 0)
-            return -1;
-    }
-    return AppendMovieTail(buffer, slides, messages);
+    out.clear();
+    return false;
 }
 
 } // namespace slidewell

@@ -2,7 +2,6 @@
 
 #include "base/TextFormat.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
 
 namespace slidewell {
 namespace {
@@ -14,7 +13,7 @@ const char* Bool(bool b)
 
 } // namespace
 
-void BuildPlayerConfig(ConversionSettings& settings, const SlideExportRecord& record, std::string& out)
+void BuildPlayerConfig(ConversionSettings& settings, const std::vector<std::int32_t>& timings, std::string& out)
 {
     if (settings.SplitPPT != 0)
         settings.ShowNav = 1;
@@ -40,12 +39,21 @@ void BuildPlayerConfig(ConversionSettings& settings, const SlideExportRecord& re
         const char* pageEntry = "<slideProp delay=\"3\"></slideProp>";
         if (settings.InsHelp != 0)
             out += pageEntry;
-        for (int delay : record.timings)
+        for (int delay : timings)
             out += FormatText("<slideProp delay=\"%d\"></slideProp>", delay);
         if (settings.BlankEnd != 0)
             out += pageEntry;
     }
     out += "</config>";
+}
+
+MovieDescription DescribeMovie(ConversionSettings& settings, const std::vector<std::int32_t>& timings)
+{
+    MovieDescription movie;
+    BuildPlayerConfig(settings, timings, movie.playerConfig);
+    movie.frameWidth = settings.Width;
+    movie.frameHeight = settings.Height;
+    return movie;
 }
 
 } // namespace slidewell

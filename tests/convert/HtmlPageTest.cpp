@@ -1,6 +1,6 @@
 #include "convert/HtmlPage.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -72,7 +72,7 @@ TEST_F(HtmlPageTest, SplitPagesChainByNumber)
     };
     for (const Case& c : cases) {
         SlideExportRecord record;
-        record.pictures.assign(c.slides, "/tmp/Deck_zzz_/Slide.jpg");
+        record.frames.assign(c.slides, {});
         ASSERT_TRUE(WriteSplitPages("/home/u/Talks/Deck.ppt", settings, record, messages));
         for (int i = 0; i < c.slides; ++i) {
             const std::string n = std::to_string(i + 1);
@@ -87,7 +87,7 @@ TEST_F(HtmlPageTest, SplitPagesByTitle)
 {
     settings.UseTitle = 1;
     SlideExportRecord record;
-    record.pictures.assign(2, "/tmp/x");
+    record.frames.assign(2, {});
     record.titles = {"Intro_1", "(untitled_1)"};
     ASSERT_TRUE(WriteSplitPages("/home/u/Deck.ppt", settings, record, messages));
     EXPECT_EQ(Page("Intro_1.htm"), ExpectedPage("Intro_1.swf", 640, 480, "<a href=\"(untitled_1).htm\">Next</a><p>\r\n"));
@@ -146,7 +146,7 @@ TEST_F(HtmlPageTest, SplitStopsAtTheFirstFailingPage)
 {
     settings.UseTitle = 1;
     SlideExportRecord record;
-    record.pictures.assign(3, "/tmp/x");
+    record.frames.assign(3, {});
     record.titles = {"One", "Two", "Three"};
     std::filesystem::create_directory(dir / "Two.htm");
     EXPECT_FALSE(WriteSplitPages("/d/Deck.ppt", settings, record, messages));

@@ -1,13 +1,13 @@
 // Slides of every shape and the embedded pages, from the export to the
 // picture the movie carries: whole, in their own shape, on the movie's
 // background colour.
-#include "export/PictureList.h"
 #include "export/SlideExporter.h"
 #include "image/ImageStream.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
+#include "resources/ResourceTable.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 #include "tests/export/RecordingProgress.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/RecordingMessages.h"
@@ -50,18 +50,19 @@ bool IsBand(std::uint32_t p, int tolerance = 12)
            std::abs(Blue(p) - 255) < tolerance;
 }
 
-// The picture a movie carries for one file, decoded from its JPEG.
-bool Prepare(const std::string& path, const ConversionSettings& settings, RasterImage& out,
-             test::RecordingMessages& messages)
+// The picture a movie carries for an embedded page, decoded from its JPEG.
+bool PreparePage(int resource, const char* name, const ConversionSettings& settings, RasterImage& out,
+                 test::RecordingMessages& messages)
 {
-    RasterImage work;
-    std::uint8_t* jpeg = nullptr;
-    const std::int32_t n = PrepareSlidePicture(work, path, jpeg, settings, kBandGdi, messages);
-    if (n <= 0)
+    const auto page = FindResource("BIN", resource);
+    if (!page)
         return false;
-    const std::vector<std::uint8_t> bytes(jpeg, jpeg + n);
-    std::free(jpeg);
-    ReadOnlyMemoryStream stream(bytes.data(), bytes.size());
+    RasterImage work;
+    std::vector<std::uint8_t> jpeg;
+    if (!PrepareSlidePicture(work, *page, name, {settings.Width, settings.Height, settings.JpgQlt}, kBandGdi, jpeg,
+                             messages))
+        return false;
+    ReadOnlyMemoryStream stream(jpeg.data(), jpeg.size());
     return out.DecodeStream(stream, ImageFormat::Jpeg);
 }
 
@@ -73,12 +74,14 @@ bool Prepare(const std::string& path, const ConversionSettings& settings, Raster
     test::TempDir dir;
     SlideExportRecord record;
     test::RecordingProgress progress;
-    std::string ext = "bmp";
     const std::string work = dir / "Deck_zzz_";
-    if (!ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine, ext))
+    if (!ExportSlides("/talks/Deck.ppt", work, settings, record, progress, messages, engine))
         return ::testing::AssertionFailure() << "the export failed";
-    if (!out.LoadFile((work + "/Slide1.jpg").c_str(), ImageFormat::Jpeg))
+    if (record.frames.size() != 1)
         return ::testing::AssertionFailure() << "no picture of the slide";
+    ReadOnlyMemoryStream stream(record.frames[0].jpeg.data(), record.frames[0].jpeg.size());
+    if (!out.DecodeStream(stream, ImageFormat::Jpeg))
+        return ::testing::AssertionFailure() << "the slide's picture does not decode";
     return ::testing::AssertionSuccess();
 }
 
@@ -224,20 +227,14 @@ TEST(FrameFit, HelpAndEndPagesAreShownWholeInEveryFrame)
     for (const Case& c : cases) {
         for (int sharp : {1, 0}) {
             SCOPED_TRACE(std::to_string(c.width) + " SharpFont " + std::to_string(sharp));
-            test::TempDir dir;
             ConversionSettings settings;
             settings.SharpFont = sharp;
             settings.Width = c.width;
             settings.Height = c.height;
-            settings.InsHelp = 1;
-            settings.BlankEnd = 1;
-            SlideExportRecord record;
             test::RecordingMessages messages;
-            ASSERT_TRUE(BuildPictureList(dir.path(), settings, record, "bmp", messages));
-            ASSERT_EQ(record.pictures.size(), 2u);
             RasterImage helpPage, endPage;
-            ASSERT_TRUE(Prepare(record.pictures[0], settings, helpPage, messages));
-            ASSERT_TRUE(Prepare(record.pictures[1], settings, endPage, messages));
+            ASSERT_TRUE(PreparePage(215, "slide_hlp.wmf", settings, helpPage, messages));
+            ASSERT_TRUE(PreparePage(214, "slide_end.wmf", settings, endPage, messages));
             for (const RasterImage* page : {&helpPage, &endPage}) {
                 ASSERT_EQ(page->Width(), c.width);
                 ASSERT_EQ(page->Height(), c.height);

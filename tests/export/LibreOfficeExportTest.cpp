@@ -2,11 +2,10 @@
 #include "export/EngineError.h"
 #include "export/EngineProcess.h"
 #include "export/PdfPages.h"
-#include "export/PictureList.h"
 #include "export/SlideExporter.h"
 #include "image/RasterImage.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 #include "tests/export/EngineTestSupport.h"
 #include "tests/export/PictureFiles.h"
 #include "tests/export/RecordingProgress.h"
@@ -38,7 +37,7 @@ class ExportOnLibreOffice : public RealEngineTest {
 protected:
     bool Export(const std::string& deck)
     {
-        return ExportSlides(FixtureDeck(deck), work, settings, record, progress, messages, factory, pictureExt);
+        return ExportSlides(FixtureDeck(deck), work, settings, record, progress, messages, factory);
     }
 
     std::string work = dir / "Deck_zzz_";
@@ -46,7 +45,6 @@ protected:
     SlideExportRecord record;
     RecordingProgress progress;
     RecordingMessages messages;
-    std::string pictureExt = "keep";
 };
 
 // The grey level (mean of red, green and blue) of every pixel of a slide
@@ -114,25 +112,26 @@ TEST_F(ExportOnLibreOffice, EveryInputFormatGivesTheSameSlides)
     settings.Height = 120;
     record.readTitles = 1;
     ASSERT_TRUE(Export("main"));
-    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
-    ASSERT_EQ(record.pictures.size(), 5u);
     const std::string reference = dir / "reference";
-    fs::rename(work, reference);
+    fs::create_directory(reference);
+    const std::vector<std::string> pictures = SaveFrames(record.frames, reference);
+    ASSERT_EQ(pictures.size(), 5u);
+    fs::remove_all(work);
 
     for (const char* ext : {"pptx", "ppsx", "pptm", "odp", "otp", "fodp"}) {
         SlideExportRecord r;
         r.readTitles = 1;
         const std::string deck = std::string(SLIDEWELL_EXPORT_FIXTURES "/main.") + ext;
-        ASSERT_TRUE(ExportSlides(deck, work, settings, r, progress, messages, factory, pictureExt)) << ext;
-        ASSERT_TRUE(BuildPictureList(work, settings, r, pictureExt, messages)) << ext;
+        ASSERT_TRUE(ExportSlides(deck, work, settings, r, progress, messages, factory)) << ext;
+        const std::vector<std::string> others = SaveFrames(r.frames, work);
         EXPECT_EQ(r.titles, record.titles) << ext;
-        ASSERT_EQ(r.pictures.size(), record.pictures.size()) << ext;
+        ASSERT_EQ(others.size(), pictures.size()) << ext;
         // Import filters may lay text out a little differently, so each
         // picture must be nearest to its own slide rather than identical.
-        for (std::size_t i = 0; i < r.pictures.size(); ++i) {
+        for (std::size_t i = 0; i < others.size(); ++i) {
             std::vector<double> differences;
-            for (const std::string& other : record.pictures)
-                differences.push_back(MeanDifference(r.pictures[i], reference + "/" + fs::path(other).filename().string()));
+            for (const std::string& picture : pictures)
+                differences.push_back(MeanDifference(others[i], picture));
             EXPECT_GE(differences[i], 0) << ext << " slide " << i + 1;
             EXPECT_EQ(std::min_element(differences.begin(), differences.end()) - differences.begin(), long(i))
                 << ext << " slide " << i + 1;
@@ -153,11 +152,11 @@ TEST_F(ExportOnLibreOffice, NamesThatAreNotUtf8)
     const std::string deck = dir / "caf\xE9 #1 100%.ppt";
     fs::copy_file(FixtureDeck("main"), deck);
     work = dir / "caf\xE9 #1 100%_zzz_";
-    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory, pictureExt));
+    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory));
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
-    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
-    ASSERT_EQ(record.pictures.size(), 5u);
-    EXPECT_EQ(PictureSize(record.pictures[4]), std::make_pair(640, 480));
+    const std::vector<std::string> pictures = SaveFrames(record.frames, work);
+    ASSERT_EQ(pictures.size(), 5u);
+    EXPECT_EQ(PictureSize(pictures[4]), std::make_pair(640, 480));
 }
 
 TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
@@ -169,7 +168,6 @@ TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
     record.readTimings = 1;
     ASSERT_TRUE(Export("main"));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(pictureExt, "jpg");
 
     // Slides 1, 3 and 5 have notes; each notes slide follows its own.
     std::vector<std::string> titles = {"Intro", "Speaker Notes", "Intro", "Q&A: \"why\"/<how>?", "Speaker Notes",
@@ -178,12 +176,10 @@ TEST_F(ExportOnLibreOffice, NotesTitlesTimingsAndPicturesOfTheFrameSize)
     EXPECT_EQ(record.titles, titles);
     EXPECT_EQ(record.timings, (std::vector<std::int32_t>{1, 1, 1, 2, 1, 1, 1, 1}));
 
-    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
-    ASSERT_EQ(record.pictures.size(), 8u);
-    for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(record.pictures[i], work + "/Slide" + std::to_string(i + 1) + ".jpg");
-        EXPECT_EQ(PictureSize(record.pictures[i]), std::make_pair(320, 240)) << i;
-    }
+    const std::vector<std::string> pictures = SaveFrames(record.frames, work);
+    ASSERT_EQ(pictures.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(PictureSize(pictures[i]), std::make_pair(320, 240)) << i;
 }
 
 // Drawn at 96 dots per inch and averaged down, the pictures still have the
@@ -192,11 +188,10 @@ TEST_F(ExportOnLibreOffice, UnsharpPicturesHaveTheFrameSize)
 {
     settings.SharpFont = 0;
     ASSERT_TRUE(Export("main"));
-    EXPECT_EQ(pictureExt, "jpg");
-    EXPECT_EQ(FilesIn(work), (std::set<std::string>{"Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg",
-                                                     "Slide5.jpg"}));
-    for (const auto& name : FilesIn(work))
-        EXPECT_EQ(PictureSize(work + "/" + name), std::make_pair(640, 480)) << name;
+    EXPECT_TRUE(FilesIn(work).empty());
+    ASSERT_EQ(record.frames.size(), 5u);
+    for (const std::string& picture : SaveFrames(record.frames, work))
+        EXPECT_EQ(PictureSize(picture), std::make_pair(640, 480)) << picture;
 }
 
 // LibreOffice's picture filters lay stripes over gradients; its PDF draws
@@ -223,7 +218,7 @@ TEST_F(ExportOnLibreOffice, GradientLooksAsTheEnginesPdfDrawsIt)
         settings.SharpFont = sharp;
         settings.JpgQlt = 95;
         ASSERT_TRUE(Export("gradient"));
-        const auto slide = GreyLevels(work + "/Slide1.jpg");
+        const auto slide = GreyLevels(SaveFrames(record.frames, work).at(0));
         ASSERT_EQ(slide.size(), 480u);
         double difference = 0;
         int smooth = 0, bent = 0;
@@ -248,13 +243,13 @@ TEST_F(ExportOnLibreOffice, TwelveSlidesListedInSlideOrder)
     settings.Width = 64;
     settings.Height = 48;
     ASSERT_TRUE(Export("twelve"));
-    ASSERT_TRUE(BuildPictureList(work, settings, record, pictureExt, messages));
-    ASSERT_EQ(record.pictures.size(), 12u);
+    const std::vector<std::string> pictures = SaveFrames(record.frames, work);
+    ASSERT_EQ(pictures.size(), 12u);
     // Slide n is filled with the grey n * 20.
     for (int i = 0; i < 12; ++i) {
-        const auto rows = GreyLevels(record.pictures[std::size_t(i)]);
+        const auto rows = GreyLevels(pictures[std::size_t(i)]);
         ASSERT_EQ(rows.size(), 48u);
-        EXPECT_NEAR(rows[46][2], (i + 1) * 20, 3) << record.pictures[std::size_t(i)];
+        EXPECT_NEAR(rows[46][2], (i + 1) * 20, 3) << pictures[std::size_t(i)];
     }
 }
 
@@ -264,7 +259,7 @@ TEST_F(ExportOnLibreOffice, DeckWithoutSlides)
 {
     record.readTitles = 1;
     ASSERT_TRUE(Export("empty"));
-    EXPECT_EQ(FilesIn(work), std::set<std::string>{"Slide1.jpg"});
+    EXPECT_EQ(record.frames.size(), 1u);
     EXPECT_EQ(record.titles.size(), 1u);
 }
 
@@ -279,8 +274,8 @@ TEST_F(ExportOnLibreOffice, SourceThatCannotBeWrittenConverts)
     if (!readOnly.locked())
         GTEST_SKIP() << "running as root on a file system without the immutable flag: nothing refuses a writer";
     settings.Notes = 1;
-    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory, pictureExt));
-    EXPECT_EQ(FilesIn(work).size(), 8u);
+    ASSERT_TRUE(ExportSlides(deck, work, settings, record, progress, messages, factory));
+    EXPECT_EQ(record.frames.size(), 8u);
     EXPECT_EQ(ReadFileBytes(deck), bytes);
 }
 
@@ -288,7 +283,7 @@ TEST_F(ExportOnLibreOffice, DamagedFileIsAnEngineError)
 {
     const std::string damaged = dir / "damaged.ppt";
     WriteFileBytes(damaged, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4096, '\x7f'));
-    EXPECT_THROW(ExportSlides(damaged, work, settings, record, progress, messages, factory, pictureExt),
+    EXPECT_THROW(ExportSlides(damaged, work, settings, record, progress, messages, factory),
                  EngineError);
     EXPECT_FALSE(fs::exists(work));
 }
@@ -309,7 +304,7 @@ TEST_F(ExportOnLibreOffice, EngineKilledMidExportIsAnEngineError)
     } killing(factory);
     record.readTimings = 1;
     try {
-        ExportSlides(FixtureDeck("main"), work, settings, record, killing, messages, factory, pictureExt);
+        ExportSlides(FixtureDeck("main"), work, settings, record, killing, messages, factory);
         ADD_FAILURE() << "no engine error";
     } catch (const EngineError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("LibreOffice ended unexpectedly.", 0), 0u) << e.what();
@@ -319,7 +314,7 @@ TEST_F(ExportOnLibreOffice, EngineKilledMidExportIsAnEngineError)
 TEST_F(ExportOnLibreOffice, MissingEngineShowsTheStartMessage)
 {
     TrackingFactory missing(engine::LibreOfficeOptions{"/nonexistent/soffice", std::chrono::minutes(10), std::chrono::minutes(10)});
-    EXPECT_FALSE(ExportSlides(FixtureDeck("main"), work, settings, record, progress, messages, missing, pictureExt));
+    EXPECT_FALSE(ExportSlides(FixtureDeck("main"), work, settings, record, progress, messages, missing));
     EXPECT_EQ(messages.shown,
               std::vector<std::string>{"Have you installed LibreOffice Impress?\n\nError Code:0x80070002."});
 }

@@ -1,13 +1,16 @@
 #pragma once
-// Reads the pixel size of a BMP or JPEG file written by an export.
+// Reads the pixel size of a BMP or JPEG file written by an export, and
+// writes an export's frames as files.
 
 #include "base/LittleEndian.h"
+#include "swf/SlideFrame.h"
 #include "tests/support/TempDir.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace slidewell::test {
 
@@ -51,6 +54,18 @@ inline std::array<int, 3> BmpPixel(const std::string& path, int x, int y)
     if (at + 3 > b.size())
         return {-1, -1, -1};
     return {u8(at + 2), u8(at + 1), u8(at)};
+}
+
+// Writes the frames into folder as Slide1.jpg, Slide2.jpg, ... and returns
+// their paths, for tests that look at them as files.
+inline std::vector<std::string> SaveFrames(const std::vector<SlideFrame>& frames, const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        paths.push_back(folder + "/Slide" + std::to_string(i + 1) + ".jpg");
+        WriteFileBytes(paths.back(), std::string(frames[i].jpeg.begin(), frames[i].jpeg.end()));
+    }
+    return paths;
 }
 
 } // namespace slidewell::test

@@ -6,7 +6,7 @@
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
+#include "export/SlideExportRecord.h"
 #include "tests/export/PictureFiles.h"
 #include "tests/export/RecordingProgress.h"
 #include "tests/support/RecordingMessages.h"
@@ -24,6 +24,7 @@ using slidewell::test::PictureSize;
 using slidewell::test::RecordingMessages;
 using slidewell::test::RecordingProgress;
 using slidewell::test::TempDir;
+using slidewell::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,10 +52,9 @@ struct ExportRun {
     SlideExportRecord record;
     RecordingProgress progress;
     RecordingMessages messages;
-    std::string pictureExt = "bmp";
 
     std::string work() const { return dir / "Deck_zzz_"; }
-    bool Export() { return ExportSlides(kSource, work(), settings, record, progress, messages, engine, pictureExt); }
+    bool Export() { return ExportSlides(kSource, work(), settings, record, progress, messages, engine); }
     std::vector<std::string> SlideTitles() const
     {
         std::vector<std::string> t;
@@ -75,7 +75,6 @@ TEST(ExportSlides, StartFailureShowsTheCodeAndStops)
               std::vector<std::string>{"Have you installed LibreOffice Impress?\n\nError Code:0x80070002."});
     EXPECT_TRUE(r.progress.calls.empty());
     EXPECT_FALSE(fs::exists(r.work()));
-    EXPECT_EQ(r.pictureExt, "bmp");
 }
 
 TEST(ExportSlides, FrameSizeOutsideTheLimitStartsNoEngine)
@@ -118,11 +117,10 @@ TEST(ExportSlides, PicturesAreFramesOfTheExactSize)
         r.settings.SharpFont = c.sharpFont;
         r.settings.Width = c.width;
         r.settings.Height = c.height;
-        r.pictureExt = "keep";
         EXPECT_TRUE(r.Export());
-        EXPECT_EQ(FilesIn(r.work()), (std::set<std::string>{"Slide1.jpg", "Slide2.jpg", "Slide3.jpg"}));
-        EXPECT_EQ(r.pictureExt, "jpg");
-        EXPECT_TRUE(r.record.framesReady);
+        // The frames are in the record; the engine's PDF is gone.
+        ASSERT_EQ(r.record.frames.size(), 3u);
+        EXPECT_TRUE(FilesIn(r.work()).empty());
         EXPECT_EQ(CountCalls(r.engine, "Presentation.ExportPdf"), 1);
         EXPECT_EQ(r.engine.calls.back(), "Application.Quit");
         EXPECT_EQ(r.engine.liveObjects, 0);
@@ -130,6 +128,7 @@ TEST(ExportSlides, PicturesAreFramesOfTheExactSize)
         EXPECT_EQ(r.engine.calls.at(2), "Presentations.Open(" + kSource + ",1,0,0)");
 
         const std::string slide = r.work() + "/Slide2.jpg";
+        WriteFileBytes(slide, std::string(r.record.frames[1].jpeg.begin(), r.record.frames[1].jpeg.end()));
         ASSERT_EQ(PictureSize(slide), std::make_pair(c.width, c.height));
         RasterImage picture;
         ASSERT_TRUE(picture.LoadFile(slide.c_str(), ImageFormat::Jpeg));
@@ -218,7 +217,7 @@ TEST(ExportSlides, NotesSlidesFollowTheirSlide)
     EXPECT_EQ(CountCalls(r.engine, "Slides.Add(5,2)"), 2);
     EXPECT_EQ(r.record.timings.size(), 6u);
     EXPECT_EQ(r.record.titles.size(), 6u);
-    EXPECT_EQ(FilesIn(r.work()).size(), 6u);
+    EXPECT_EQ(r.record.frames.size(), 6u);
     // The script itself is never changed.
     EXPECT_EQ(r.engine.deck.size(), 3u);
 }
@@ -346,14 +345,13 @@ TEST(ExportSlides, CancelAtEveryCheckStopsWithoutQuitting)
         r.record.readTimings = 1;
         r.engine.deck = full.engine.deck;
         r.progress.cancelAtCheck = k;
-        r.pictureExt = "keep";
         EXPECT_FALSE(r.Export());
         EXPECT_EQ(r.progress.checks, k);
         EXPECT_EQ(r.progress.calls.back(), "IsCancelled");
         EXPECT_EQ(CountCalls(r.engine, "Application.Quit"), 0);
         EXPECT_EQ(r.engine.liveObjects, 0);
         EXPECT_FALSE(fs::exists(r.work()));
-        EXPECT_EQ(r.pictureExt, "keep");
+        EXPECT_TRUE(r.record.frames.empty());
         EXPECT_TRUE(r.messages.shown.empty());
     }
 }
@@ -368,11 +366,11 @@ TEST(ExportSlides, CancelledRunDrawsNoPictures)
         if (member == "Presentation.ExportPdf")
             RequestRunCancel(SIGINT);
     };
-    r.pictureExt = "keep";
     EXPECT_FALSE(r.Export());
     ClearRunCancel();
     EXPECT_EQ(FilesIn(r.work()), std::set<std::string>{});
-    EXPECT_EQ(r.pictureExt, "keep");
+    EXPECT_TRUE(std::all_of(r.record.frames.begin(), r.record.frames.end(),
+                            [](const SlideFrame& f) { return f.jpeg.empty(); }));
     EXPECT_TRUE(r.messages.shown.empty());
     EXPECT_EQ(r.engine.liveObjects, 0);
 }

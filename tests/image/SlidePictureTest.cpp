@@ -3,7 +3,6 @@
 
 #include "image/RasterImage.h"
 #include "image/WmfWriter.h"
-#include "settings/ConversionSettings.h"
 #include "tests/image/ImageTestUtil.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestJpeg.h"
@@ -45,24 +44,28 @@ protected:
     // Runs the preparation and decodes the JPEG it hands out.
     std::int32_t Prepare(const std::string& path, RasterImage* decoded = nullptr)
     {
-        std::uint8_t* jpeg = nullptr;
-        std::int32_t n = PrepareSlidePicture(slideImage, path, jpeg, settings, background, messages);
-        if (n > 0) {
-            EXPECT_NE(jpeg, nullptr);
-            if (decoded) {
-                EXPECT_TRUE(test::Decode(*decoded, std::vector<std::uint8_t>(jpeg, jpeg + n), ImageFormat::Jpeg));
-            }
-            jpegBytes.assign(jpeg, jpeg + n);
-        } else {
-            EXPECT_EQ(jpeg, nullptr);
+        std::vector<std::uint8_t> jpeg;
+        if (!PrepareSlidePicture(slideImage, path, {settings.Width, settings.Height, settings.JpgQlt}, background,
+                                 jpeg, messages)) {
+            EXPECT_TRUE(jpeg.empty());
+            return -1;
         }
-        std::free(jpeg);
-        return n;
+        EXPECT_FALSE(jpeg.empty());
+        if (decoded) {
+            EXPECT_TRUE(test::Decode(*decoded, jpeg, ImageFormat::Jpeg));
+        }
+        jpegBytes = jpeg;
+        return static_cast<std::int32_t>(jpeg.size());
     }
 
     test::TempDir dir;
     RasterImage slideImage;
-    ConversionSettings settings;
+    // The frame the pictures are made for.
+    struct {
+        std::int32_t Width = 640, Height = 480;
+        int JpgQlt = 90;
+        int SharpFont = 1;
+    } settings;
     std::uint32_t background = 0;
     test::RecordingMessages messages;
     std::vector<std::uint8_t> jpegBytes;
@@ -202,7 +205,7 @@ TEST_F(SlidePictureTest, OtherAspectIsLetterBoxedOnTheBackground)
     background = WmfWriter::Rgb(0, 0, 255); // GDI value: blue bands
     Bmp("Slide1.bmp", 800, 600, 0xFFFFFF);
     ASSERT_TRUE(slideImage.LoadFile((dir / "Slide1.bmp").c_str(), ImageFormat::Bmp));
-    ASSERT_TRUE(FitPictureToFrame(slideImage, settings, background));
+    ASSERT_TRUE(FitPictureToFrame(slideImage, settings.Width, settings.Height, background));
     ASSERT_EQ(slideImage.Width(), 1280);
     ASSERT_EQ(slideImage.Height(), 720);
     for (int y : {0, 360, 719}) {
@@ -220,7 +223,7 @@ TEST_F(SlidePictureTest, OddRemainderPutsTheExtraPixelRightAndBelow)
     settings.Height = 51;
     Bmp("Slide1.bmp", 100, 50, 0xFFFFFF);
     ASSERT_TRUE(slideImage.LoadFile((dir / "Slide1.bmp").c_str(), ImageFormat::Bmp));
-    ASSERT_TRUE(FitPictureToFrame(slideImage, settings, 0));
+    ASSERT_TRUE(FitPictureToFrame(slideImage, settings.Width, settings.Height, 0));
     // 51 - 50 = 1: y offset 0, so the band row is at the bottom (first row in memory).
     EXPECT_EQ(slideImage.ReadPixel(50, 0), 0u);
     EXPECT_EQ(slideImage.ReadPixel(50, 50), 0xFFFFFFu);

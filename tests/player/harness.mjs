@@ -21,7 +21,7 @@ const movieTool = path.join(binaryDir, "tests", "swf", "slidewell_test_movie");
 
 // Character ids as the movie templates lay them out: the player's first,
 // then per slide i its bitmap and its shape, then the slides sprite.
-const layout = JSON.parse(fs.readFileSync(path.join(binaryDir, "generated", "swf", "FragmentLayout.json"), "utf8"));
+const layout = JSON.parse(fs.readFileSync(path.join(binaryDir, "generated", "swf", "MovieLayout.json"), "utf8"));
 export const ids = {
   player: layout.playerCharacters,
   bitmap: (i) => layout.slideIds.perSlide * i + layout.slideIds.bitmap,

@@ -1,9 +1,9 @@
-#include "swf/templates/ActionAssembler.h"
-#include "swf/templates/SwfTags.h"
+#include "swf/ActionAssembler.h"
+#include "swf/Tags.h"
 
 #include <gtest/gtest.h>
 
-using namespace slidewell::templates;
+using namespace slidewell::swf;
 
 TEST(ActionAssembler, PushesEveryValueType)
 {
@@ -43,16 +43,4 @@ TEST(ActionAssembler, FunctionBodyLengthAndPoolAreComputed)
         0x00,
     };
     EXPECT_EQ(code, expected);
-}
-
-TEST(SwfTags, HeadersAndButtonActionOffset)
-{
-    EXPECT_EQ(ShowFrame(), (Bytes{0x40, 0x00}));
-    EXPECT_EQ(Tag(kDoAction, {7, 0}, true), (Bytes{0x3F, 0x03, 2, 0, 0, 0, 7, 0}));
-    EXPECT_EQ(Tag(kDoAction, Bytes(63, 0)).size(), 6u + 63);
-
-    const Bytes button = DefineButton2(14, {{.up = true, .character = 10, .depth = 1, .matrix = {}}}, {0x07, 0x00});
-    // id, flags, action offset = 2 + one record (1 + 2 + 2 + matrix 1 + colour 1) + end flag.
-    EXPECT_EQ(Bytes(button.begin() + 2, button.begin() + 7), (Bytes{14, 0, 0, 10, 0}));
-    EXPECT_EQ(Bytes(button.end() - 6, button.end()), (Bytes{0, 0, 0x08, 0x00, 0x07, 0x00}));
 }

@@ -1,4 +1,5 @@
 #include "swf/BitWriter.h"
+#include "swf/Tags.h"
 #include "tests/swf/SwfReading.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,29 @@ using namespace slidewell;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// RECT (0, width, 0, height), in twips.
+Bytes EncodeRect(std::int32_t width, std::int32_t height)
+{
+    Bytes out;
+    swf::WriteRect(out, {0, width, 0, height});
+    return out;
+}
+
+// The shape records of a slide's frame-sized rectangle in fill style 1, as
+// a shape of one fill bit and no line bits stores them.
+Bytes EncodeRectangleEdges(std::int32_t width, std::int32_t height)
+{
+    swf::ShapeBuilder s;
+    s.Style(1, 0, std::nullopt);
+    s.LineTo(width, 0);
+    s.LineTo(width, height);
+    s.LineTo(0, height);
+    s.LineTo(0, 0);
+    Bytes records = s.EncodeGlyph();
+    records.erase(records.begin()); // the bit counts
+    return records;
+}
 
 } // namespace
 

@@ -2,8 +2,6 @@
 // header, lengths, ids and frames for 1, 3 and many slides.
 
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
-#include "swf/FragmentLayout.h"
 #include "swf/PlayerConfig.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/swf/SwfReading.h"
@@ -16,6 +14,9 @@
 
 using namespace slidewell;
 using test::ByteVector;
+using test::SlideBitmapId;
+using test::SlideShapeId;
+using test::SlidesSpriteId;
 using test::U16;
 using test::U32;
 
@@ -33,15 +34,13 @@ Built Build(int slides, int width = 640, int height = 480, std::vector<std::int3
     s.UseTitle = 0;
     s.Width = width;
     s.Height = height;
-    SlideExportRecord r;
-    r.timings = std::move(timings);
     Built b;
     for (int i = 0; i < slides; ++i)
         b.jpegs.push_back(test::SolidJpeg(8 + i % 5, 8, 0x102030u * static_cast<std::uint32_t>(i + 1)));
     ConversionSettings copy = s;
-    BuildPlayerConfig(copy, r, b.config);
+    BuildPlayerConfig(copy, timings, b.config);
     test::RecordingMessages messages;
-    b.movie = test::AssembleTestMovie(s, r, b.jpegs, messages);
+    b.movie = test::AssembleTestMovie(s, timings, b.jpegs, messages);
     EXPECT_TRUE(messages.shown.empty());
     return b;
 }
@@ -87,7 +86,8 @@ TEST(MovieAssembly, SlidesGetTheirIdsFramesAndLengths)
 
         const auto sprites = Tags(m, 39, 0);
         const auto& slidesSprite = sprites.back();
-        EXPECT_EQ(slidesSprite.length, static_cast<std::size_t>(SlidesSpriteLength(n)));
+        // Its stop, the first placement and frame, 9 bytes for every later frame.
+        EXPECT_EQ(slidesSprite.length, static_cast<std::size_t>(15 + 9 * n));
         EXPECT_EQ(U16(b.movie, slidesSprite.body), SlidesSpriteId(n));
         EXPECT_EQ(U16(b.movie, slidesSprite.body + 2), n);
         // Frame k of the sprite shows slide k's shape.
@@ -112,8 +112,9 @@ TEST(MovieAssembly, ConfigurationTextIsConstantFourOfTheFirstPool)
     ASSERT_EQ(b.config.size(), 283u);
     const int length = static_cast<int>(b.config.size());
     EXPECT_EQ(U16(b.movie, 35), length + 435);
-    EXPECT_EQ(U16(b.movie, 35), length + kConfigPoolLengthBase);
-    EXPECT_EQ(U32(b.movie, 30), static_cast<std::uint32_t>(length + kConfigActionLengthBase));
+    // The DoAction grows with the text alone.
+    const Built longer = Build(3, 640, 480, {5, 1, 1, 7, 7});
+    EXPECT_EQ(U32(longer.movie, 30) - U32(b.movie, 30), longer.config.size() - b.config.size());
     EXPECT_EQ(std::string(b.movie.begin() + 78, b.movie.begin() + 78 + length), b.config);
     EXPECT_EQ(b.movie[78 + length], 0);
 
@@ -130,8 +131,11 @@ TEST(MovieAssembly, FileLengthAddsUpAndSmallerFramesShortenEachRecord)
     std::size_t jpegBytes = 0;
     for (const auto& j : big.jpegs)
         jpegBytes += j.size();
-    EXPECT_EQ(big.movie.size(),
-              78 + big.config.size() + kFragmentSizes[1] + (jpegBytes + 3 * 12) + 3 * 44 + 28 + 2 * 9 + 43);
+    // Per slide its bitmap (header, id, markers) and its shape; the sprite
+    // grows by a frame of 9 bytes.
+    const Built one = Build(1);
+    EXPECT_EQ(big.movie.size() - one.movie.size(),
+              jpegBytes - one.jpegs[0].size() + 2 * 12 + 2 * 44 + 2 * 9 + (big.config.size() - one.config.size()));
 
     // Same pictures and timings at 320 x 240: RECT and edges one byte shorter
     // each, and the configuration text says 320 and 240.
@@ -165,9 +169,8 @@ TEST(MovieAssembly, FrameSizeOutsideTheLimitIsRefusedWithItsSize)
         ConversionSettings s;
         s.Width = c.width;
         s.Height = c.height;
-        SlideExportRecord r;
         test::RecordingMessages messages;
-        const ByteVector movie = test::AssembleTestMovie(s, r, {test::SolidJpeg(8, 8, 0x102030u)}, messages);
+        const ByteVector movie = test::AssembleTestMovie(s, {}, {test::SolidJpeg(8, 8, 0x102030u)}, messages);
         if (c.made) {
             ASSERT_TRUE(messages.shown.empty());
             const test::MovieInfo m = test::ReadMovie(movie);

@@ -1,17 +1,16 @@
 #include "base/LittleEndian.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
-#include "swf/FragmentLayout.h"
 #include "swf/MovieWriter.h"
 #include "swf/PlayerConfig.h"
 #include "tests/support/FakeProgress.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestPictures.h"
+#include "tests/support/TestJpeg.h"
+#include "tests/swf/TestMovie.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 
 using namespace slidewell;
 using namespace slidewell::test;
@@ -78,30 +77,34 @@ std::string Hex(const std::string& bytes)
 
 class MovieWriterTest : public ::testing::Test {
 protected:
-    MovieWriterTest() : writer(messages)
+    MovieWriterTest() : writer(messages) { settings.UseTitle = 0; }
+
+    void Frames(int count, int width = 640, int height = 480)
     {
-        settings.UseTitle = 0;
-        writer.outputPath = dir / "Deck.swf";
+        frames.clear();
+        for (int i = 0; i < count; ++i)
+            frames.push_back({SolidJpeg(width, height, 0x102030u * std::uint32_t(i + 1))});
     }
 
-    std::string Picture(const std::string& name, int w, int h, std::uint32_t rgb, ImageFormat format)
+    bool WriteMovie(FakeProgress& p)
     {
-        const std::string path = dir / name;
-        EXPECT_TRUE(WriteSolidPicture(path, w, h, rgb, format));
-        return path;
+        ReadyFrames source(frames);
+        return writer.WriteMovie(DescribeMovie(settings, timings), source, outputPath, p);
     }
 
     std::string Write()
     {
-        EXPECT_TRUE(writer.WriteMovie(settings, record, progress)) << (messages.shown.empty() ? "" : messages.shown[0]);
-        return ReadFileBytes(writer.outputPath);
+        EXPECT_TRUE(WriteMovie(progress)) << (messages.shown.empty() ? "" : messages.shown[0]);
+        return ReadFileBytes(outputPath);
     }
 
     TempDir dir;
     RecordingMessages messages;
     MovieWriter writer;
     ConversionSettings settings;
-    SlideExportRecord record;
+    std::vector<std::int32_t> timings;
+    std::vector<SlideFrame> frames;
+    std::string outputPath = dir / "Deck.swf";
     FakeProgress progress;
 };
 
@@ -109,10 +112,8 @@ protected:
 
 TEST_F(MovieWriterTest, ThreeSlidesHaveTheDocumentedLayout)
 {
-    record.timings = {5, 1, 1};
-    writer.pictures = {Picture("a.bmp", 640, 480, 0xFF0000, ImageFormat::Bmp),
-                       Picture("b.jpg", 640, 480, 0x00FF00, ImageFormat::Jpeg),
-                       Picture("c.bmp", 800, 600, 0x0000FF, ImageFormat::Bmp)};
+    timings = {5, 1, 1};
+    Frames(3);
     const std::string movie = Write();
     ASSERT_GT(movie.size(), 100u);
     EXPECT_EQ(movie.substr(0, 4), std::string("FWS\x06", 4));
@@ -121,14 +122,12 @@ TEST_F(MovieWriterTest, ThreeSlidesHaveTheDocumentedLayout)
     EXPECT_EQ(movie.substr(17, 4), std::string("\x00\x0F\x04\x00", 4)) << "15 fps, 4 frames";
     EXPECT_NE(movie.find("<slideProp delay=\"5\"></slideProp>"), std::string::npos);
 
-    std::size_t jpegBytes = 0;
     std::vector<int> bitmapIds, shapeIds;
     for (const Tag& t : Tags(movie)) {
         if (t.code == 21) {
             bitmapIds.push_back(t.Id(movie));
             EXPECT_EQ(movie.substr(t.bodyStart + 2, 6), std::string("\xFF\xD9\xFF\xD8\xFF\xD8", 6));
             EXPECT_EQ(movie.substr(t.bodyStart + t.length - 2, 2), "\xFF\xD9");
-            jpegBytes += t.length - 6;
         }
         // Slide shapes follow the player's own characters.
         if (t.code == 2 && t.Id(movie) >= 63) {
@@ -136,12 +135,9 @@ TEST_F(MovieWriterTest, ThreeSlidesHaveTheDocumentedLayout)
             EXPECT_EQ(t.length, 38u);
         }
     }
+    EXPECT_EQ(PlayerCharacters(), 62);
     EXPECT_EQ(bitmapIds, (std::vector<int>{63, 65, 67}));
     EXPECT_EQ(shapeIds, (std::vector<int>{64, 66, 68}));
-    const std::size_t expected = kFragmentSizes[0] + 283 + kFragmentSizes[1] + (jpegBytes + 3 * 12) +
-                                 3 * kFragmentSizes[2] + kFragmentSizes[3] + 2 * kFragmentSizes[4] +
-                                 kFragmentSizes[5];
-    EXPECT_EQ(movie.size(), expected);
     EXPECT_EQ(progress.steps, 3);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -163,7 +159,7 @@ TEST_F(MovieWriterTest, ShapeRecordsFollowTheFrameSize)
     for (const Case& c : cases) {
         settings.Width = c.w;
         settings.Height = c.h;
-        writer.pictures = {Picture("a.bmp", 640, 480, 0x123456, ImageFormat::Bmp)};
+        Frames(1, c.w, c.h);
         const std::string movie = Write();
         for (const Tag& t : Tags(movie)) {
             if (t.code == 2 && t.Id(movie) >= 63) {
@@ -175,26 +171,19 @@ TEST_F(MovieWriterTest, ShapeRecordsFollowTheFrameSize)
 
 TEST_F(MovieWriterTest, SmallerFrameShortensEveryRecord)
 {
-    writer.pictures = {Picture("a.bmp", 320, 240, 0x808080, ImageFormat::Bmp),
-                       Picture("b.bmp", 320, 240, 0x404040, ImageFormat::Bmp)};
+    Frames(2, 320, 240);
     const std::string big = Write();
     settings.Width = 320;
     settings.Height = 240;
     const std::string small = Write();
-    // Apart from the pictures, which are fitted to each frame: the
-    // configuration text names both frame sizes with three digits.
-    auto pictureBytes = [](const std::string& movie) {
-        std::size_t n = 0;
-        for (const Tag& t : Tags(movie))
-            n += t.code == 21 ? t.bodyStart - t.start + t.length : 0;
-        return n;
-    };
-    EXPECT_EQ((big.size() - pictureBytes(big)) - (small.size() - pictureBytes(small)), 1u + 2u * 2u);
+    // The same pictures: the frame RECT and both shapes' RECTs and edges are
+    // a byte shorter; the configuration text names both sizes with three digits.
+    EXPECT_EQ(big.size() - small.size(), 1u + 2u * 2u);
 }
 
 TEST_F(MovieWriterTest, OneSlideHasNoExtraSpriteFrames)
 {
-    writer.pictures = {Picture("a.jpg", 640, 480, 0xABCDEF, ImageFormat::Jpeg)};
+    Frames(1);
     const std::string movie = Write();
     const auto tags = Tags(movie);
     // The slides sprite is the movie's last sprite.
@@ -204,65 +193,54 @@ TEST_F(MovieWriterTest, OneSlideHasNoExtraSpriteFrames)
     EXPECT_EQ(std::uint8_t(movie[sprite->bodyStart + 2]), 1) << "one frame";
 }
 
-TEST_F(MovieWriterTest, CancelAndFailuresLeaveTheOldFile)
+TEST_F(MovieWriterTest, CancelLeavesTheOldFileAndTakesNoMoreFrames)
 {
-    WriteFileBytes(writer.outputPath, "earlier movie");
-    const std::string a = Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp);
-    struct Case {
-        const char* name;
-        std::vector<std::string> pictures;
-        int cancelAtPump;
-        std::vector<std::string> messages;
-    };
-    const Case cases[] = {
-        {"cancel at slide 3", {a, a, a, a}, 3, {}},
-        {"missing picture", {a, dir / "gone.bmp"}, 0, {"Can't load image file " + (dir / "gone.bmp") + "!"}},
-        {"unknown type", {a, dir / "notes.txt"}, 0, {"Unknown picture file type"}},
-    };
-    for (const Case& c : cases) {
-        FakeProgress p;
-        p.cancelAtPump = c.cancelAtPump;
-        messages.shown.clear();
-        writer.pictures = c.pictures;
-        EXPECT_FALSE(writer.WriteMovie(settings, record, p)) << c.name;
-        EXPECT_EQ(messages.shown, c.messages) << c.name;
-        EXPECT_EQ(ReadFileBytes(writer.outputPath), "earlier movie") << c.name;
-        if (c.cancelAtPump) {
-            EXPECT_EQ(p.steps, c.cancelAtPump) << "no slide after the cancel is prepared";
-        }
-    }
+    WriteFileBytes(outputPath, "earlier movie");
+    Frames(4);
+    FakeProgress p;
+    p.cancelAtPump = 3;
+    EXPECT_FALSE(WriteMovie(p));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ReadFileBytes(outputPath), "earlier movie");
+    EXPECT_EQ(p.steps, 3);
 }
 
 TEST_F(MovieWriterTest, UnwritableOutputIsReported)
 {
-    writer.pictures = {Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp)};
-    writer.outputPath = dir / "missing/Deck.swf";
-    EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output flash file " + writer.outputPath +
+    Frames(1);
+    outputPath = dir / "missing/Deck.swf";
+    EXPECT_FALSE(WriteMovie(progress));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Exception when output flash file " + outputPath +
                                                        " (No such file or directory)!"});
 }
 
 TEST_F(MovieWriterTest, ExistingFileIsReplacedWhole)
 {
-    WriteFileBytes(writer.outputPath, std::string(1 << 20, 'x'));
-    writer.pictures = {Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp)};
+    WriteFileBytes(outputPath, std::string(1 << 20, 'x'));
+    Frames(1);
     const std::string movie = Write();
     EXPECT_EQ(U32(movie, 4), movie.size());
 }
 
 TEST_F(MovieWriterTest, MoviesBeyondTheFormatsFieldsAreRefused)
 {
-    WriteFileBytes(writer.outputPath, "earlier movie");
-    const std::string a = Picture("a.bmp", 64, 48, 0xFF0000, ImageFormat::Bmp);
+    WriteFileBytes(outputPath, "earlier movie");
     // A configuration text past the 16-bit constant pool length.
-    record.timings.assign(2000, 5);
-    writer.pictures = {a};
-    EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
-    // More slides than the sprite's 16-bit length can hold.
-    record.timings.clear();
-    writer.pictures.assign(7281, a);
-    EXPECT_FALSE(writer.WriteMovie(settings, record, progress));
+    timings.assign(2000, 5);
+    Frames(1, 16, 16);
+    EXPECT_FALSE(WriteMovie(progress));
+    // More slides than the sprite's 16-bit length can hold, refused before
+    // any is taken.
+    timings.clear();
+    frames.assign(7281, frames.front());
+    EXPECT_FALSE(WriteMovie(progress));
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Memory Overflow", "Memory Overflow"}));
-    EXPECT_EQ(ReadFileBytes(writer.outputPath), "earlier movie");
+    EXPECT_EQ(ReadFileBytes(outputPath), "earlier movie");
     EXPECT_EQ(progress.steps, 0);
+
+    // The most slides it holds.
+    messages.shown.clear();
+    frames.resize(7280);
+    EXPECT_TRUE(WriteMovie(progress));
+    EXPECT_TRUE(messages.shown.empty());
 }

@@ -1,9 +1,11 @@
-// Every action block of the player fragment decodes cleanly, uses only the
+// Every action block of the player decodes cleanly, uses only the
 // actions of SWF 5 and 6 the player is allowed, and branches onto records.
 
-#include "resources/ResourceTable.h"
-#include "swf/FragmentLayout.h"
+#include "settings/ConversionSettings.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TestJpeg.h"
 #include "tests/swf/SwfReading.h"
+#include "tests/swf/TestMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +98,10 @@ void CheckBlock(const Bytes& b, const Block& block, std::set<std::string>& pushe
 
 TEST(PlayerCode, EveryActionBlockUsesOnlyAllowedActions)
 {
-    // Head and player together, with an empty configuration text.
-    const auto head = FindResource("BIN", 200);
-    const auto player = FindResource("BIN", 201);
-    ASSERT_TRUE(head && player);
-    Bytes movie(head->begin(), head->end());
-    movie.insert(movie.end(), player->begin(), player->end());
-    const Bytes tail = {0x40, 0x00, 0x00, 0x00}; // ShowFrame, End
-    movie.insert(movie.end(), tail.begin(), tail.end());
+    ConversionSettings settings;
+    test::RecordingMessages messages;
+    const Bytes movie = test::AssembleTestMovie(settings, {}, {test::SolidJpeg(8, 8, 0x102030u)}, messages);
+    ASSERT_FALSE(movie.empty());
     const test::MovieInfo m = test::ReadMovie(movie);
 
     std::vector<Block> blocks;

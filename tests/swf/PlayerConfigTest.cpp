@@ -1,5 +1,4 @@
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
 #include "swf/PlayerConfig.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +16,8 @@ ConversionSettings Defaults()
 
 std::string Build(ConversionSettings& s, std::vector<std::int32_t> timings)
 {
-    SlideExportRecord r;
-    r.timings = std::move(timings);
     std::string out = "stale";
-    BuildPlayerConfig(s, r, out);
+    BuildPlayerConfig(s, timings, out);
     return out;
 }
 

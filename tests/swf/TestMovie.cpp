@@ -2,33 +2,31 @@
 
 #include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
-#include "settings/SlideExportRecord.h"
-#include "swf/MovieAssembly.h"
-#include "swf/MovieBuffer.h"
+#include "swf/CharacterIds.h"
+#include "swf/MovieWriter.h"
+#include "swf/PlayerConfig.h"
+#include "swf/PlayerTags.h"
 
 namespace slidewell::test {
 
-namespace {
-
-class ReadyPictures final : public SlidePictures {
-public:
-    explicit ReadyPictures(const std::vector<ByteVector>& jpegs) : jpegs_(jpegs) {}
-    std::optional<std::span<const std::uint8_t>> Picture(int i) override { return jpegs_[std::size_t(i - 1)]; }
-
-private:
-    const std::vector<ByteVector>& jpegs_;
-};
-
-} // namespace
-
-ByteVector AssembleTestMovie(ConversionSettings& settings, const SlideExportRecord& record,
+ByteVector AssembleTestMovie(ConversionSettings& settings, const std::vector<std::int32_t>& timings,
                              const std::vector<ByteVector>& jpegs, MessageSink& messages)
 {
-    ReadyPictures pictures(jpegs);
-    MovieBuffer b;
-    if (AssembleMovie(b, settings, record, static_cast<int>(jpegs.size()), pictures, messages) < 0)
+    std::vector<SlideFrame> frames;
+    for (const ByteVector& jpeg : jpegs)
+        frames.push_back({jpeg});
+    ReadyFrames source(frames);
+    ByteVector movie;
+    if (!AssembleMovie(DescribeMovie(settings, timings), source, movie, messages))
         return {};
-    return std::move(b.bytes);
+    return movie;
+}
+
+int PlayerCharacters()
+{
+    swf::CharacterIds ids;
+    swf::PlayerTags(ids);
+    return ids.Last();
 }
 
 } // namespace slidewell::test

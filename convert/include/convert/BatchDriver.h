@@ -11,7 +11,6 @@ namespace slidewell {
 
 class BatchUi;
 class MessageSink;
-class OutputClaims;
 class ProgressSink;
 class SettingsStore;
 struct ConversionSettings;
@@ -45,15 +44,5 @@ using EngineMaker = std::function<std::shared_ptr<engine::ApplicationFactory>()>
 // OnConvert's; ui's messages and progress come from several threads.
 BatchOutcome OnConvertInParallel(const std::vector<std::string>& fileList, const std::string& outputFolder,
                                  const SettingsStore& store, BatchUi& ui, const EngineMaker& makeEngine, int workers);
-
-// One presentation: work folder, export, movies, side files, clean-up. True
-// when everything was written and no cancel was seen. pictureExt is the
-// extension of the exported pictures, kept from one presentation of the
-// batch to the next.
-// claims, when given, refuses a presentation whose names from slide titles
-// meet those of an earlier presentation of the batch.
-bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
-                 engine::ApplicationFactory& engine, std::string& pictureExt, MessageSink& messages,
-                 OutputClaims* claims = nullptr);
 
 } // namespace slidewell

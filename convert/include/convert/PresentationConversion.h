@@ -1,21 +1,31 @@
 #pragma once
-// One exported presentation into one movie, or one movie per slide.
+// One presentation from its source file to its movies and side files.
 
 #include <string>
 
 namespace slidewell {
 
 class MessageSink;
+class OutputClaims;
 class ProgressSink;
 struct ConversionSettings;
 struct SlideExportRecord;
+namespace engine {
+class ApplicationFactory;
+}
 
-// Lists the pictures of the work folder and writes the movies. False on an
-// empty presentation, a failed picture list or a cancel. allMoviesWritten
-// tells whether every movie file was actually written. pictureExt is the
-// extension of the exported pictures.
-bool ConvertPresentation(const std::string& sourcePath, const std::string& workFolder, const std::string& pictureExt,
-                         ConversionSettings& settings, SlideExportRecord& record, ProgressSink& progress,
-                         bool& allMoviesWritten, MessageSink& messages);
+// One presentation: work folder, export, movies, side files, clean-up. True
+// when everything was written and no cancel was seen.
+// claims, when given, refuses a presentation whose names from slide titles
+// meet those of an earlier presentation of the batch.
+bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
+                 engine::ApplicationFactory& engine, MessageSink& messages, OutputClaims* claims = nullptr);
+
+// The movies of an exported presentation: one, or one per slide, from the
+// record's frames (with the help and end pages added for one movie). False
+// on an empty presentation, a page that could not be made or a cancel.
+// allMoviesWritten tells whether every movie file was actually written.
+bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& settings, SlideExportRecord& record,
+                         ProgressSink& progress, bool& allMoviesWritten, MessageSink& messages);
 
 } // namespace slidewell

@@ -1,28 +1,41 @@
 #pragma once
 // Prepares one slide picture for a movie: load, 24 bits, fit into the frame,
-// JPEG into a heap block. The movie writer's slideImage is passed in and
-// reused for every picture.
+// JPEG. The work picture is passed in and reused for every picture.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace slidewell {
 
 class MessageSink;
 class RasterImage;
-struct ConversionSettings;
 
-// Returns the JPEG length (> 0) with a malloc block in jpegBuffer (null on
-// entry; the caller frees it), or -1 after showing a message.
+// The frame slide pictures are made for.
+struct FrameFormat {
+    std::int32_t width = 640; // pixels
+    std::int32_t height = 480;
+    int quality = 90; // JPEG, 0 to 100
+};
+
+// The picture file at path (BMP, JPEG or placeable metafile, known by its
+// extension) as the frame's JPEG in jpeg; false after showing a message.
 // backgroundColor is a GDI colour value (red in the low byte).
-std::int32_t PrepareSlidePicture(RasterImage& slideImage, std::string path, std::uint8_t*& jpegBuffer,
-                                 const ConversionSettings& settings, std::uint32_t backgroundColor,
-                                 MessageSink& messages);
+bool PrepareSlidePicture(RasterImage& slideImage, const std::string& path, const FrameFormat& frame,
+                         std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg, MessageSink& messages);
+
+// The same for a picture held in memory; name stands for it in messages
+// and gives its format by its extension.
+bool PrepareSlidePicture(RasterImage& slideImage, std::span<const std::uint8_t> bytes, const std::string& name,
+                         const FrameFormat& frame, std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg,
+                         MessageSink& messages);
 
 // Scales the picture into the frame (aspect kept) and centres it on bands of
 // backgroundColor; leaves it alone when it has the frame's size.
-bool FitPictureToFrame(RasterImage& slideImage, const ConversionSettings& settings, std::uint32_t backgroundColor);
+bool FitPictureToFrame(RasterImage& slideImage, std::int32_t frameWidth, std::int32_t frameHeight,
+                       std::uint32_t backgroundColor);
 
 struct PixelSize {
     std::int32_t width;

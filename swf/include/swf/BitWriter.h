@@ -1,6 +1,5 @@
 #pragma once
-// Bit-packed SWF records: one bit writer for the movie templates and for the
-// records patched into every movie (the frame RECT and a slide's edges).
+// The bit writer under SWF's bit-packed records.
 
 #include <cstdint>
 #include <initializer_list>
@@ -32,16 +31,5 @@ private:
 int SignedBitWidth(std::int32_t v);
 // The widest of SignedBitWidth over the values.
 int SignedBitWidth(std::initializer_list<std::int32_t> values);
-
-// RECT (xMin, xMax, yMin, yMax) in twips, appended to out.
-void WriteRect(std::vector<std::uint8_t>& out, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
-               std::int32_t yMax);
-
-// RECT (0, width, 0, height), in twips.
-std::vector<std::uint8_t> EncodeRect(std::int32_t width, std::int32_t height);
-
-// Shape records drawing a width x height rectangle (twips) with fill style 1,
-// for a shape of one fill bit and no line bits.
-std::vector<std::uint8_t> EncodeRectangleEdges(std::int32_t width, std::int32_t height);
 
 } // namespace slidewell

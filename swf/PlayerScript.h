@@ -2,11 +2,11 @@
 // Expression helpers over the action assembler, so that the player's code
 // reads as statements rather than stack traffic.
 
-#include "swf/templates/ActionAssembler.h"
+#include "swf/ActionAssembler.h"
 
 #include <functional>
 
-namespace slidewell::templates::script {
+namespace slidewell::swf::script {
 
 using Expr = std::function<void(ActionAssembler&)>;
 using Block = std::function<void(ActionAssembler&)>;
@@ -196,4 +196,4 @@ inline void While(ActionAssembler& a, Expr condition, Block body)
     a.Jump(top).Bind(out);
 }
 
-} // namespace slidewell::templates::script
+} // namespace slidewell::swf::script

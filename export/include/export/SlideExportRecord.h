@@ -1,6 +1,8 @@
 #pragma once
 // What the export learns about one presentation, read by every later step.
 
+#include "swf/SlideFrame.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,11 +18,9 @@ struct SlideExportRecord {
     std::vector<std::int32_t> timings;
     // One per slide, unique and safe as file names.
     std::vector<std::string> titles;
-    // The exporter's JPEG pictures already have the frame's size and the
-    // settings' quality: the movie takes them as they are.
-    bool framesReady = false;
-    // Full picture paths in movie order.
-    std::vector<std::string> pictures;
+    // What each slide shows, in movie order: with the help page in front
+    // and the blank end page behind when a single movie has them.
+    std::vector<SlideFrame> frames;
 };
 
 } // namespace slidewell

@@ -4,14 +4,14 @@
 // length computed. Strings that are in the block's constant pool are pushed
 // by their 8-bit index.
 
-#include "swf/templates/SwfTags.h"
+#include "swf/Tags.h"
 
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace slidewell::templates {
+namespace slidewell::swf {
 
 struct Null {};
 // A constant of the block's pool by its index.
@@ -87,6 +87,12 @@ private:
     int labels = 0;
 };
 
+// Actions that stop the timeline they run in.
+inline Bytes StopActions()
+{
+    return {aStop, aEnd};
+}
+
 // The ConstantPool record for `pool`.
 Bytes ConstantPool(const std::vector<std::string>& pool);
 
@@ -94,4 +100,4 @@ Bytes ConstantPool(const std::vector<std::string>& pool);
 // each little-endian.
 void WriteSwfDouble(ByteWriter& w, double v);
 
-} // namespace slidewell::templates
+} // namespace slidewell::swf

@@ -1,11 +1,11 @@
-#include "swf/templates/ActionAssembler.h"
+#include "swf/ActionAssembler.h"
 
 #include <algorithm>
 #include <bit>
 #include <map>
 #include <stdexcept>
 
-namespace slidewell::templates {
+namespace slidewell::swf {
 
 ActionAssembler& ActionAssembler::Op(Action a)
 {
@@ -239,4 +239,4 @@ Bytes ActionAssembler::Assemble(const std::vector<std::string>& pool) const
     return out.out;
 }
 
-} // namespace slidewell::templates
+} // namespace slidewell::swf

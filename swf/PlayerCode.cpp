@@ -1,14 +1,14 @@
-#include "swf/templates/PlayerCode.h"
+#include "swf/PlayerCode.h"
 
-#include "swf/templates/Script.h"
+#include "PlayerScript.h"
 
-namespace slidewell::templates {
+namespace slidewell::swf {
 
 using namespace script;
 
-std::vector<std::string> FrameOnePool()
+std::vector<std::string> FrameOnePool(const std::string& config)
 {
-    return {"initExec", "undefined", "_global", "gConfig_str", "", "gConfig_xml", "XML", "Stage", "align",
+    return {"initExec", "undefined", "_global", "gConfig_str", config, "gConfig_xml", "XML", "Stage", "align",
             "firstChild", "attributes", "scaleMode", "showMenu", "true", "gFrameWidth", "frameWidth",
             "gFrameHeight", "frameHeight", "Curtain_mc", "_width", "_height", "ldrProgress_mc", "_x", "_y",
             "ldrBorder_mc", "ldrStatus_txt", "_alpha", "ldrBytesLoaded", "getBytesLoaded", "ldrBytesTotal",
@@ -40,7 +40,11 @@ void Centre(ActionAssembler& a, const char* clip, const char* axis, const char* 
 
 } // namespace
 
-Bytes FrameOneActions()
+namespace {
+
+// Frame 1's actions without their pool. Pushes are encoded against the pool
+// with an empty configuration, so the text is only ever data.
+Bytes FrameOneCode()
 {
     ActionAssembler a;
     When(a, Eq(TypeOf(Var("initExec")), S("undefined")), [](ActionAssembler& a) {
@@ -72,7 +76,19 @@ Bytes FrameOneActions()
     SetVar(a, "ldrPercentLoaded", Int(Mul(Div(Var("ldrBytesLoaded"), Var("ldrBytesTotal")), I(100))));
     SetMem(a, Var("ldrStatus_txt"), "text", Add(Var("ldrPercentLoaded"), S(" %")));
     SetMem(a, Var("ldrProgress_mc"), "_xscale", Var("ldrPercentLoaded"));
-    return a.Assemble(FrameOnePool());
+    return a.Encode(FrameOnePool({}));
+}
+
+} // namespace
+
+Bytes FrameOneActions(const std::string& config)
+{
+    static const Bytes code = FrameOneCode();
+    ByteWriter out;
+    out.Append(ConstantPool(FrameOnePool(config)));
+    out.Append(code);
+    out.U8(aEnd);
+    return out.out;
 }
 
 Bytes FrameTwoActions()
@@ -360,4 +376,4 @@ Bytes PauseButtonActions()
     });
 }
 
-} // namespace slidewell::templates
+} // namespace slidewell::swf
