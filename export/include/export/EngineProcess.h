@@ -78,6 +78,10 @@ private:
     std::thread watchdog_;
 };
 
+// The program as exec runs it: looked up on PATH when it has no "/"; ""
+// when it is not found there.
+std::string ExecutablePath(const std::string& program);
+
 // The processes of a process group other than its leader.
 std::vector<pid_t> GroupMembers(pid_t group);
 
