@@ -187,6 +187,7 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
 {
     std::unique_ptr<EngineProcess> p(new EngineProcess);
     p->callLimit_ = callLimit;
+    p->program_ = program;
 
     // What engines of runs that were killed left: ended by their guards,
     // their profiles and sockets are still there.
@@ -435,7 +436,7 @@ void EngineProcess::End(std::chrono::milliseconds grace)
         RemovePipeSockets(profile_);
     if (!profile_.empty()) {
         if (endedCleanly_)
-            SaveProfileTemplate(profile_);
+            SaveProfileTemplate(profile_, program_);
         owned_->Remove();
         profile_.clear();
     }

@@ -44,13 +44,39 @@ std::string ProfileTemplateFolder()
     return {};
 }
 
+// Beside the template's user folder: the installed version that made it.
+const char* const kTemplateVersionFile = "/version";
+
+std::string TemplateVersion(const std::string& folder)
+{
+    std::string version;
+    if (std::FILE* f = std::fopen((folder + kTemplateVersionFile).c_str(), "rb")) {
+        char buffer[64];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            version.append(buffer, n);
+        std::fclose(f);
+    }
+    return version;
+}
+
+bool WriteTemplateVersion(const std::string& folder, const std::string& version)
+{
+    std::FILE* f = std::fopen((folder + kTemplateVersionFile).c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fputs(version.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
 // Copies the template's user folder into a new profile; false leaves the
-// profile to be made from scratch.
-bool CopyProfileTemplate(const std::string& profile)
+// profile to be made from scratch. A template another version made is left
+// alone: its settings and caches are that version's, not the installed one's.
+bool CopyProfileTemplate(const std::string& profile, const std::string& version)
 {
     const std::string from = ProfileTemplateFolder();
     std::error_code ec;
-    if (from.empty() || !std::filesystem::is_directory(from + "/user", ec))
+    if (from.empty() || version.empty() || TemplateVersion(from) != version
+        || !std::filesystem::is_directory(from + "/user", ec))
         return false;
     std::filesystem::copy(from + "/user", profile + "/user",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
@@ -162,18 +188,25 @@ void WriteProfileSettings(const std::string& user, const std::string& version)
 void PrepareProfile(const std::string& profile, const std::string& program)
 {
     const std::string user = profile + "/user";
-    if (!CopyProfileTemplate(profile))
+    const std::string version = InstalledVersion(program);
+    if (!CopyProfileTemplate(profile, version))
         ::mkdir(user.c_str(), 0700);
-    WriteProfileSettings(user, InstalledVersion(program));
+    WriteProfileSettings(user, version);
 }
 
-// Keeps a whole profile as the template, unless there is one: copied under
-// a temporary name, then renamed, so a template is never half there.
-void SaveProfileTemplate(const std::string& profile)
+// Keeps a whole profile as the template, with the version that made it,
+// unless that version's template is there: copied under a temporary name,
+// then renamed, so a template is never half there. An unknown version keeps
+// nothing, as no later start could tell whether the template suits it.
+void SaveProfileTemplate(const std::string& profile, const std::string& program)
 {
     const std::string to = ProfileTemplateFolder();
+    const std::string version = InstalledVersion(program);
     std::error_code ec;
-    if (to.empty() || std::filesystem::exists(to, ec))
+    if (to.empty() || version.empty())
+        return;
+    const bool stale = std::filesystem::exists(to, ec);
+    if (stale && TemplateVersion(to) == version)
         return;
     const std::filesystem::path parent = std::filesystem::path(to).parent_path();
     std::filesystem::create_directories(parent, ec);
@@ -182,8 +215,21 @@ void SaveProfileTemplate(const std::string& profile)
         return;
     std::filesystem::copy(profile + "/user", staging + "/user",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    if (ec || ::rename(staging.c_str(), to.c_str()) != 0)
+    const bool whole = !ec && WriteTemplateVersion(staging, version);
+    // rename replaces no folder that has files in it: another version's
+    // template is moved aside first, and removed once ours is in place.
+    std::string aside;
+    if (whole && stale) {
+        aside = (parent / "engine-profile.XXXXXX").string();
+        if (::mkdtemp(aside.data()))
+            ::rename(to.c_str(), aside.c_str());
+        else
+            aside.clear();
+    }
+    if (!whole || ::rename(staging.c_str(), to.c_str()) != 0)
         std::filesystem::remove_all(staging, ec);
+    if (!aside.empty())
+        std::filesystem::remove_all(aside, ec);
 }
 
 } // namespace slidewell::engine

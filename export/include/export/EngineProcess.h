@@ -64,6 +64,7 @@ private:
     bool endedCleanly_ = false;
     std::unique_ptr<OwnedFolder> owned_;
     std::string profile_;
+    std::string program_;
     std::string pipeName_;
     std::chrono::milliseconds callLimit_{0};
 

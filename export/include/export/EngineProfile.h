@@ -11,7 +11,9 @@ namespace slidewell::engine {
 // the template's user folder where there is one, then our settings.
 void PrepareProfile(const std::string& profile, const std::string& program);
 
-// Keeps the profile of an engine that ended by itself as the template.
-void SaveProfileTemplate(const std::string& profile);
+// Keeps the profile of an engine that ended by itself as the template of
+// the installed version of program. Only a template of that version is
+// started from; one of another version is replaced.
+void SaveProfileTemplate(const std::string& profile, const std::string& program);
 
 } // namespace slidewell::engine
