@@ -30,6 +30,19 @@ const char* const kProfileSettings =
     "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseDocumentSystemFileLocking\" "
     "oor:op=\"fuse\"><value>false</value></prop></item>\n";
 
+// The whole of a file, or "" when it cannot be read.
+std::string FileText(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
 // A profile the engine has made once, kept in the user's cache folder. A
 // new private profile starts as a copy of it: an empty one makes the engine
 // build it and restart itself first, half a second of every conversion.
@@ -49,14 +62,7 @@ const char* const kTemplateVersionFile = "/version";
 
 std::string TemplateVersion(const std::string& folder)
 {
-    std::string version;
-    if (std::FILE* f = std::fopen((folder + kTemplateVersionFile).c_str(), "rb")) {
-        char buffer[64];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            version.append(buffer, n);
-        std::fclose(f);
-    }
-    return version;
+    return FileText(folder + kTemplateVersionFile);
 }
 
 bool WriteTemplateVersion(const std::string& folder, const std::string& version)
@@ -104,14 +110,7 @@ std::string ReadInstalledVersion(const std::string& program)
         return {};
     const std::filesystem::path registry =
         std::filesystem::path(real).parent_path().parent_path() / "share/registry/main.xcd";
-    std::FILE* f = std::fopen(registry.c_str(), "rb");
-    if (!f)
-        return {};
-    std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    std::fclose(f);
+    const std::string text = FileText(registry.string());
     // The value, not the schema's declaration (which carries a type).
     const std::string key = "<prop oor:name=\"ooSetupVersion\">";
     const std::size_t at = text.find(key);
