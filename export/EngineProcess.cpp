@@ -3,6 +3,7 @@
 #include "base/OwnedFolder.h"
 #include "base/RunCancel.h"
 #include "base/UrlEncoding.h"
+#include "export/EngineProfile.h"
 #include "settings/ConversionSettings.h"
 
 #include <algorithm>
@@ -11,15 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
-#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -36,187 +34,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kCancelPoll{100};
 const char* const kProfilePrefix = "slidewell-engine-";
-
-const char* const kProfileHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
-
-// The engine never leaves lock files beside the presentations it opens,
-// nor meets those of others.
-const char* const kProfileSettings =
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
-    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseDocumentOOoLockFile\" "
-    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseDocumentSystemFileLocking\" "
-    "oor:op=\"fuse\"><value>false</value></prop></item>\n";
-
-// A profile the engine has made once, kept in the user's cache folder. A
-// new private profile starts as a copy of it: an empty one makes the engine
-// build it and restart itself first, half a second of every conversion.
-std::string ProfileTemplateFolder()
-{
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/')
-        return std::string(cache) + "/slidewell/engine-profile";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/')
-        return std::string(home) + "/.cache/slidewell/engine-profile";
-    return {};
-}
-
-// Copies the template's user folder into a new profile; false leaves the
-// profile to be made from scratch.
-bool CopyProfileTemplate(const std::string& profile)
-{
-    const std::string from = ProfileTemplateFolder();
-    std::error_code ec;
-    if (from.empty() || !std::filesystem::is_directory(from + "/user", ec))
-        return false;
-    std::filesystem::copy(from + "/user", profile + "/user",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    if (ec) {
-        std::filesystem::remove_all(profile + "/user", ec);
-        return false;
-    }
-    return true;
-}
-
-// Keeps a whole profile as the template, unless there is one: copied under
-// a temporary name, then renamed, so a template is never half there.
-void SaveProfileTemplate(const std::string& profile)
-{
-    const std::string to = ProfileTemplateFolder();
-    std::error_code ec;
-    if (to.empty() || std::filesystem::exists(to, ec))
-        return;
-    const std::filesystem::path parent = std::filesystem::path(to).parent_path();
-    std::filesystem::create_directories(parent, ec);
-    std::string staging = (parent / "engine-profile.XXXXXX").string();
-    if (ec || !::mkdtemp(staging.data()))
-        return;
-    std::filesystem::copy(profile + "/user", staging + "/user",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    if (ec || ::rename(staging.c_str(), to.c_str()) != 0)
-        std::filesystem::remove_all(staging, ec);
-}
-
-// The program as exec runs it: looked up on PATH when it has no "/".
-std::string ExecutablePath(const std::string& program)
-{
-    if (program.find('/') != std::string::npos)
-        return program;
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= dirs.size()) {
-        std::size_t to = dirs.find(':', from);
-        if (to == std::string::npos)
-            to = dirs.size();
-        const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return {};
-}
-
-// The program's real path: as exec finds it, links followed.
-std::string ResolveProgram(const std::string& program)
-{
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(ExecutablePath(program), ec);
-    return ec ? std::string() : real.string();
-}
-
-// The installation's "major.minor" version (ooSetupVersion in its main
-// registry file, beside the program folder), or "" when it cannot be read.
-std::string ReadInstalledVersion(const std::string& program)
-{
-    const std::string real = ResolveProgram(program);
-    if (real.empty())
-        return {};
-    const std::filesystem::path registry =
-        std::filesystem::path(real).parent_path().parent_path() / "share/registry/main.xcd";
-    std::FILE* f = std::fopen(registry.c_str(), "rb");
-    if (!f)
-        return {};
-    std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    std::fclose(f);
-    // The value, not the schema's declaration (which carries a type).
-    const std::string key = "<prop oor:name=\"ooSetupVersion\">";
-    const std::size_t at = text.find(key);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t open = text.find("<value>", at + key.size());
-    const std::size_t end = text.find("</prop>", at + key.size());
-    if (open == std::string::npos || end == std::string::npos || open > end)
-        return {};
-    const std::size_t from = open + 7;
-    const std::size_t to = text.find('<', from);
-    const std::string version = text.substr(from, to - from);
-    const bool plain = !version.empty() && version.find_first_not_of("0123456789.") == std::string::npos
-                       && std::isdigit(static_cast<unsigned char>(version.front()));
-    return plain ? version : std::string();
-}
-
-// Read once per program for the life of the process.
-std::string InstalledVersion(const std::string& program)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::string> versions;
-    std::lock_guard lock(mutex);
-    auto it = versions.find(program);
-    if (it == versions.end())
-        it = versions.emplace(program, ReadInstalledVersion(program)).first;
-    return it->second;
-}
-
-// Writes the profile's settings: ours after whatever a template holds, and
-// the engine's version as the last one that ran here. Without that record
-// every start counts as the first after an upgrade and runs the engine's
-// graphics self-test, most of a second.
-void WriteProfileSettings(const std::string& user, const std::string& version)
-{
-    const std::string path = user + "/registrymodifications.xcu";
-    std::string kept;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char line[8192];
-        std::string text;
-        while (std::fgets(line, sizeof line, f))
-            text += line;
-        std::fclose(f);
-        // The template's own items, one a line, less those set here.
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t to = text.find('\n', from);
-            to = to == std::string::npos ? text.size() : to + 1;
-            const std::string one = text.substr(from, to - from);
-            from = to;
-            if (one.find("<item ") != std::string::npos && one.find("\"ooSetupLastVersion\"") == std::string::npos)
-                kept += one;
-        }
-    }
-    std::string items;
-    if (!version.empty())
-        items = "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                "oor:op=\"fuse\"><value>"
-                + version + "</value></prop></item>\n";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fputs(kProfileHead, f);
-    std::fputs(kept.c_str(), f);
-    // Later items win over the template's.
-    std::fputs(kProfileSettings, f);
-    std::fputs(items.c_str(), f);
-    std::fputs("</oor:items>\n", f);
-    std::fclose(f);
-}
 
 // The name of the pipe an engine with this profile listens on, made from
 // the profile's own name, so that the sockets of a killed run's engine can
@@ -314,6 +131,25 @@ void CloseAllBut(int keep1, int keep2)
 
 } // namespace
 
+std::string ExecutablePath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return {};
+}
+
 std::vector<pid_t> GroupMembers(pid_t group)
 {
     std::vector<pid_t> members;
@@ -351,6 +187,7 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
 {
     std::unique_ptr<EngineProcess> p(new EngineProcess);
     p->callLimit_ = callLimit;
+    p->program_ = program;
 
     // What engines of runs that were killed left: ended by their guards,
     // their profiles and sockets are still there.
@@ -374,10 +211,7 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
         "--nolockcheck",
         "--accept=pipe,name=" + p->pipeName_ + ";urp;StarOffice.ComponentContext",
     };
-    const std::string user = p->profile_ + "/user";
-    if (!CopyProfileTemplate(p->profile_))
-        ::mkdir(user.c_str(), 0700);
-    WriteProfileSettings(user, InstalledVersion(program));
+    PrepareProfile(p->profile_, program);
 
     // The engine's own temporary files live in the profile and go with it.
     const std::string engineTmp = p->profile_ + "/tmp";
@@ -602,7 +436,7 @@ void EngineProcess::End(std::chrono::milliseconds grace)
         RemovePipeSockets(profile_);
     if (!profile_.empty()) {
         if (endedCleanly_)
-            SaveProfileTemplate(profile_);
+            SaveProfileTemplate(profile_, program_);
         owned_->Remove();
         profile_.clear();
     }

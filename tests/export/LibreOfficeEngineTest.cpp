@@ -5,6 +5,7 @@
 #include "tests/export/EngineTestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -48,6 +49,36 @@ bool AllStopped(const std::vector<pid_t>& pids)
             return false;
     }
     return true;
+}
+
+// Points the cache folder, where the engine's profile template is kept, at
+// folder for as long as it lives.
+class CacheHome {
+public:
+    explicit CacheHome(const std::string& folder)
+    {
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        had_ = old != nullptr;
+        old_ = old ? old : "";
+        ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    ~CacheHome()
+    {
+        if (had_)
+            ::setenv("XDG_CACHE_HOME", old_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+
+private:
+    bool had_;
+    std::string old_;
+};
+
+// major.minor of a version, as the engine compares versions.
+std::string MajorMinor(const std::string& version)
+{
+    return version.substr(0, version.find('.', version.find('.') + 1));
 }
 
 } // namespace
@@ -213,9 +244,7 @@ TEST_F(LibreOfficeEngine, HungEngineIsEndedAfterTheCallLimit)
 // its log into the profile) never runs.
 TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
 {
-    const char* old = std::getenv("XDG_CACHE_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const CacheHome cache(dir / "cache");
     const std::string tmpl = dir / "cache/slidewell/engine-profile/user/registrymodifications.xcu";
 
     std::uint32_t code = 0;
@@ -237,9 +266,7 @@ TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
     // The settings every private profile begins with are kept.
     const std::string settings = ReadFileBytes(tmpl);
     EXPECT_NE(settings.find("UseDocumentOOoLockFile"), std::string::npos);
-    // major.minor of the version, as the engine compares it.
-    const std::string majorMinor = version.substr(0, version.find('.', version.find('.') + 1));
-    EXPECT_NE(settings.find("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" + majorMinor + "</value>"),
+    EXPECT_NE(settings.find("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" + MajorMinor(version) + "</value>"),
               std::string::npos)
         << settings;
 
@@ -249,11 +276,30 @@ TEST_F(LibreOfficeEngine, ProfileTemplateOnlyFromACleanQuit)
     EXPECT_EQ(again->Presentations()->Open(FixtureDeck("twelve"), 0, 0, 0)->Slides()->Count(), 12);
     EXPECT_FALSE(std::filesystem::exists(selfTestLog(*again)));
     again->Quit();
+}
 
-    if (old)
-        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
+// A template made by another version of the engine is not started from; the
+// next clean quit puts one of the installed version in its place.
+TEST_F(LibreOfficeEngine, ProfileTemplateOfAnotherVersionIsReplaced)
+{
+    const CacheHome cache(dir / "cache");
+    const std::string tmpl = dir / "cache/slidewell/engine-profile";
+    fs::create_directories(tmpl + "/user");
+    WriteFileBytes(tmpl + "/version", "1.0");
+    WriteFileBytes(tmpl + "/user/from-1.0", "");
+
+    std::uint32_t code = 0;
+    auto app = factory.CreateApplication(code);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(fs::exists(EngineProfileFolder(*app) + "/user/from-1.0"));
+    const std::string version = MajorMinor(app->Version());
+    app->Quit();
+
+    EXPECT_EQ(ReadFileBytes(tmpl + "/version"), version);
+    EXPECT_TRUE(fs::exists(tmpl + "/user/registrymodifications.xcu"));
+    EXPECT_FALSE(fs::exists(tmpl + "/user/from-1.0"));
+    // Neither the old template nor the new one's staging copy is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "cache/slidewell"), fs::directory_iterator()), 1);
 }
 
 // One engine serves one presentation after another. One that was killed or

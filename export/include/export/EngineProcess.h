@@ -64,6 +64,7 @@ private:
     bool endedCleanly_ = false;
     std::unique_ptr<OwnedFolder> owned_;
     std::string profile_;
+    std::string program_;
     std::string pipeName_;
     std::chrono::milliseconds callLimit_{0};
 
@@ -77,6 +78,10 @@ private:
     int lifeline_ = -1;
     std::thread watchdog_;
 };
+
+// The program as exec runs it: looked up on PATH when it has no "/"; ""
+// when it is not found there.
+std::string ExecutablePath(const std::string& program);
 
 // The processes of a process group other than its leader.
 std::vector<pid_t> GroupMembers(pid_t group);
