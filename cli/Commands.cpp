@@ -9,6 +9,7 @@
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
 #include "convert/InputFormats.h"
+#include "convert/WebPlayerFiles.h"
 #include "export/LibreOfficeEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
@@ -162,6 +163,12 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     LoadConversionSettings(store, "", settings);
     if (!CheckRanges(store, settings))
         return kUsageError;
+    // Told before any engine starts, not when the first page is written.
+    if (auto missing = WebPlayerUnavailable(settings)) {
+        std::fprintf(stderr, "slidewell: %s\nPages cannot bring their web player; --set WebPlayer=0 writes them "
+                             "without it.\n", missing->c_str());
+        return kUsageError;
+    }
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();

@@ -12,6 +12,7 @@
 #include "convert/HtmlPage.h"
 #include "convert/OutputPaths.h"
 #include "convert/PresentationConversion.h"
+#include "convert/WebPlayerFiles.h"
 #include "convert/WorkFolder.h"
 #include "export/EngineError.h"
 #include "export/PresentationEngine.h"
@@ -165,6 +166,10 @@ bool StartBatch(const std::vector<std::string>& fileList, const std::string& out
     if (auto problem = OutputFolderProblem(settings.OutputDir)) {
         messages.ShowMessage(
             FormatText("The output folder %s cannot be written (%s)!", settings.OutputDir.c_str(), problem->c_str()));
+        return refuseAll();
+    }
+    if (auto missing = WebPlayerUnavailable(settings)) {
+        messages.ShowMessage(*missing);
         return refuseAll();
     }
 
