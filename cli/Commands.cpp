@@ -10,6 +10,7 @@
 #include "convert/BatchUi.h"
 #include "convert/InputFormats.h"
 #include "convert/PictureMovie.h"
+#include "convert/WebPlayerFiles.h"
 #include "export/LibreOfficeEngine.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
@@ -155,6 +156,12 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     LoadConversionSettings(store, "", settings);
     if (!CheckRanges(store, settings))
         return kUsageError;
+    // Told before any engine starts, not when the first page is written.
+    if (auto missing = WebPlayerUnavailable(settings)) {
+        std::fprintf(stderr, "slidewell: %s\nPages cannot bring their web player; --set WebPlayer=0 writes them "
+                             "without it.\n", missing->c_str());
+        return kUsageError;
+    }
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();

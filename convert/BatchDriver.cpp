@@ -9,6 +9,7 @@
 #include "convert/BatchUi.h"
 #include "convert/OutputPaths.h"
 #include "convert/PresentationConversion.h"
+#include "convert/WebPlayerFiles.h"
 #include "export/EngineError.h"
 #include "export/PresentationEngine.h"
 #include "settings/ConversionSettings.h"
@@ -98,6 +99,10 @@ bool StartBatch(const std::vector<std::string>& fileList, const std::string& out
     if (auto problem = OutputFolderProblem(settings.OutputDir)) {
         messages.ShowMessage(
             FormatText("The output folder %s cannot be written (%s)!", settings.OutputDir.c_str(), problem->c_str()));
+        return refuseAll();
+    }
+    if (auto missing = WebPlayerUnavailable(settings)) {
+        messages.ShowMessage(*missing);
         return refuseAll();
     }
 

@@ -2,6 +2,7 @@
 
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
+#include "settings/ConversionSettings.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,6 +20,14 @@ std::string InstalledWebPlayerFolder()
 
 namespace {
 
+std::optional<std::string> WebPlayerMissing(const std::string& from)
+{
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(from) / "ruffle.js", ec))
+        return std::nullopt;
+    return FormatText("The web player is missing from %s!", from.c_str());
+}
+
 bool NeedsCopy(const fs::path& source, const fs::path& target)
 {
     std::error_code ec;
@@ -35,11 +44,11 @@ bool NeedsCopy(const fs::path& source, const fs::path& target)
 bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSink& messages)
 {
     const fs::path target = fs::path(folder) / "ruffle";
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(from) / "ruffle.js", ec)) {
-        messages.ShowMessage(FormatText("The web player is missing from %s!", from.c_str()));
+    if (auto missing = WebPlayerMissing(from)) {
+        messages.ShowMessage(*missing);
         return false;
     }
+    std::error_code ec;
     bool failed = !fs::create_directories(target, ec) && ec;
     for (fs::directory_iterator it(from, ec), end; !failed && !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file())
@@ -63,6 +72,13 @@ bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSi
         return false;
     }
     return true;
+}
+
+std::optional<std::string> WebPlayerUnavailable(const ConversionSettings& settings)
+{
+    if (settings.WebPlayer == 0 || settings.GenHTML == 0)
+        return std::nullopt;
+    return WebPlayerMissing(InstalledWebPlayerFolder());
 }
 
 } // namespace slidewell

@@ -39,10 +39,12 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-# The Flash runtime and SWF parser the player tests drive (pinned in the lock file).
-if [ -f tests/player/package.json ]; then
-  if [ ! -d tests/player/node_modules ] || [ tests/player/package-lock.json -nt tests/player/node_modules ]; then
-    (cd tests/player && npm ci --no-audit --no-fund)
+# Pinned npm packages, each from its lock file: Ruffle's files that the pages
+# carry (tools/ruffle), and the Flash runtimes and SWF parser the player tests
+# drive (tests/player).
+for dir in tools/ruffle tests/player; do
+  if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund)
   fi
-fi
+done
 echo "setup: done"

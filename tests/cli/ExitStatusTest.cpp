@@ -3,6 +3,8 @@
 #include "tests/cli/RunSlidewell.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace slidewell::test;
@@ -31,4 +33,21 @@ TEST(ExitStatus, TellsWhoseFaultAFailureWas)
     for (const Case& c : cases) {
         EXPECT_EQ(RunSlidewell(dir, c.args, c.env), c.status) << c.name << ": " << ReadFileBytes(dir / "err.txt");
     }
+}
+
+// A copy of the program with no web player installed beside it refuses a run
+// whose pages would load one before any engine starts (none is on the path).
+TEST(ExitStatus, WebPlayerThatIsNotInstalledIsAnOptionError)
+{
+    TempDir dir;
+    const std::string program = dir / "bin/slidewell";
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/cli/slidewell", program);
+    WriteFileBytes(dir / "deck.ppt", "deck");
+    EXPECT_EQ(RunSlidewell(dir, "convert --set WebPlayer=1 -o out deck.ppt", "PATH= ", program), 2);
+    const std::string player = std::filesystem::canonical(dir.path()).string() + "/share/slidewell/ruffle";
+    EXPECT_EQ(ReadFileBytes(dir / "err.txt").rfind("slidewell: The web player is missing from " + player + "!\n", 0),
+              0u)
+        << ReadFileBytes(dir / "err.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }

@@ -11,10 +11,12 @@ namespace slidewell::test {
 
 // args is shell text, env shell assignments put before the program;
 // standard output and error land in out.txt and err.txt of the folder.
-// Returns the exit status.
-inline int RunSlidewell(const TempDir& dir, const std::string& args, const std::string& env = "")
+// Returns the exit status. program, when given, runs in place of the build's.
+inline int RunSlidewell(const TempDir& dir, const std::string& args, const std::string& env = "",
+                        std::string program = "")
 {
-    const std::string program = std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/cli/slidewell";
+    if (program.empty())
+        program = std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/cli/slidewell";
     const std::string command = "cd '" + dir.path() + "' && XDG_CONFIG_HOME='" + dir.path() + "/config' " + env +
                                 "'" + program + "' " + args + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());

@@ -1,5 +1,6 @@
 #include "convert/BatchDriver.h"
 #include "convert/BatchUi.h"
+#include "convert/WebPlayerFiles.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeProgress.h"
 #include "tests/support/LockedFolder.h"
@@ -281,6 +282,28 @@ TEST_F(BatchDriverTest, EmptyOutputFolderNeverMeansTheRoot)
     EXPECT_EQ(o.notConverted, 1);
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"No output folder is set, please choose one."});
     EXPECT_TRUE(engine.calls.empty());
+}
+
+// The test program has no web player installed beside it: pages that would
+// load one stop the batch before any export; without pages it is not needed.
+TEST_F(BatchDriverTest, WebPlayerThatIsNotInstalledIsToldBeforeTheExport)
+{
+    ASSERT_FALSE(fs::exists(InstalledWebPlayerFolder()));
+    store.values["WebPlayer"] = "1";
+    const std::string deck = Source("Deck.ppt");
+    const BatchOutcome o = Convert({deck});
+    EXPECT_EQ(o.notConverted, 1);
+    EXPECT_EQ(ui.messages.shown,
+              std::vector<std::string>{"The web player is missing from " + InstalledWebPlayerFolder() + "!"});
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(ui.created, 0);
+    EXPECT_TRUE(Outputs().empty());
+
+    store.values["GenHTML"] = "0";
+    ui.messages.shown.clear();
+    EXPECT_EQ(Convert({deck}).converted, 1);
+    EXPECT_TRUE(ui.messages.shown.empty()) << ui.messages.shown[0];
+    EXPECT_EQ(Outputs(), std::set<std::string>{"Deck.swf"});
 }
 
 TEST_F(BatchDriverTest, SameOutputNamesAreRefusedBeforeAnythingIsWritten)

@@ -12,7 +12,8 @@ DEB="$(ls "$WORK"/slidewell_*.deb)"
 dpkg-deb -c "$DEB" | awk '{print $6}' > files
 for f in ./usr/bin/slidewell ./usr/bin/Quillant ./usr/share/slidewell/Quillant.chm \
          ./usr/share/applications/quillant.desktop ./usr/share/icons/hicolor/128x128/apps/quillant.png \
-         ./usr/share/man/man1/slidewell.1 ./usr/share/man/man1/Quillant.1; do
+         ./usr/share/man/man1/slidewell.1 ./usr/share/man/man1/Quillant.1 ./usr/share/slidewell/ruffle/ruffle.js \
+         ./usr/share/slidewell/ruffle/LICENSE_MIT ./usr/share/slidewell/ruffle/LICENSE_APACHE; do
   grep -qx "$f" files || { echo "missing from the package: $f"; cat files; exit 1; }
 done
 if grep -q '^\./usr/\(include\|lib\)' files || grep -qi 'test' files; then
