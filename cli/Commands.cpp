@@ -47,19 +47,19 @@ int ShowSettings(const SettingsStore& store)
 bool CheckRanges(const SettingsStore& store, const ConversionSettings& s)
 {
     // The snapshot has already replaced it; a run says so instead.
-    const IntOption& delay = *FindIntOption("Delay");
-    const std::int32_t storedDelay = store.ReadInt("Delay", delay.defaultValue);
+    constexpr const IntOption& delay = Option("Delay");
+    const std::int32_t storedDelay = store.ReadInt(delay.name, delay.defaultValue);
     if (!IsAllowed(delay, storedDelay)) {
         std::fprintf(stderr, "slidewell: the autoplay interval must be %s seconds, not %d\n",
                      AllowedValues(delay).c_str(), storedDelay);
         return false;
     }
-    if (!IsAllowed(*FindIntOption("Width"), s.Width) || !IsAllowed(*FindIntOption("Height"), s.Height)) {
+    if (!IsAllowed(Option("Width"), s.Width) || !IsAllowed(Option("Height"), s.Height)) {
         std::fprintf(stderr, "slidewell: the frame size must be %d to %d pixels each way, not %d x %d\n",
                      kMinFrameSize, kMaxFrameSize, s.Width, s.Height);
         return false;
     }
-    const IntOption& quality = *FindIntOption("JpgQlt");
+    constexpr const IntOption& quality = Option("JpgQlt");
     if (!IsAllowed(quality, s.JpgQlt)) {
         std::fprintf(stderr, "slidewell: the JPEG quality must be %s, not %d\n", AllowedValues(quality).c_str(),
                      s.JpgQlt);
@@ -99,7 +99,7 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
         return kUsageError;
     }
     // Without a presentation there are no slide timings: the fixed interval it is.
-    store.Override("UsePptTime", 1);
+    store.Override(Option("UsePptTime").name, 1);
     ConversionSettings settings;
     LoadConversionSettings(store, StoredOutputDir(store), settings);
     if (!CheckRanges(store, settings))
