@@ -286,7 +286,7 @@ void CMainDlg::OnBrowse()
     label_->setText(QString::fromStdString(*folder));
     label_->setToolTip(label_->text());
     update(label_->geometry());
-    store_.WriteString("OutputDir", *folder);
+    store_.WriteString(kOutputDirSetting, *folder);
 }
 
 void CMainDlg::OnAbout()

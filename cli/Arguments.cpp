@@ -4,6 +4,7 @@
 #include "settings/ConversionSettings.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -183,6 +184,12 @@ std::string StoredOptionsText()
         text += std::string(14, ' ') + o.meaning + "\n";
     }
     return text;
+}
+
+int UsageError(const std::string& reason, const std::string& command)
+{
+    std::fprintf(stderr, "slidewell: %s\n\n%s", reason.c_str(), UsageText(command).c_str());
+    return kUsageError;
 }
 
 std::string UsageText(const std::string& command, bool withStoredOptions)

@@ -24,7 +24,6 @@
 namespace slidewell::cli {
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kEngineFailed = 3;
 
 int ShowSettings(const SettingsStore& store)
@@ -85,9 +84,7 @@ const std::string* SameFileAs(const std::string& path, const std::vector<std::st
 int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
 {
     if (!args.output || args.inputs.empty()) {
-        std::fprintf(stderr, "slidewell: %s\n\n%s", !args.output ? "-o MOVIE.swf is missing" : "no pictures given",
-                     UsageText("pictures").c_str());
-        return kUsageError;
+        return UsageError(!args.output ? "-o MOVIE.swf is missing" : "no pictures given", "pictures");
     }
     if (args.output->empty()) {
         std::fprintf(stderr, "slidewell: -o needs the movie's file name\n");
@@ -143,8 +140,7 @@ private:
 int ConvertPresentations(const Arguments& args, OverrideStore& store)
 {
     if (args.inputs.empty()) {
-        std::fprintf(stderr, "slidewell: no presentations given\n\n%s", UsageText("convert").c_str());
-        return kUsageError;
+        return UsageError("no presentations given", "convert");
     }
     if (args.output && args.output->empty()) {
         // An unset shell variable, most likely: never the file-system root.

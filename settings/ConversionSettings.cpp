@@ -61,7 +61,7 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
 std::string StoredOutputDir(const SettingsStore& store)
 {
     // An empty folder would put every output at the file-system root.
-    std::string folder = store.ReadString("OutputDir", "");
+    std::string folder = store.ReadString(kOutputDirSetting, "");
     return folder.empty() ? DefaultOutputDir() : folder;
 }
 

@@ -135,6 +135,9 @@ bool IsAllowed(const IntOption& option, std::int32_t value);
 void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out,
                             std::vector<std::string>* notes = nullptr);
 
+// The name the output folder is stored under.
+inline constexpr const char* kOutputDirSetting = "OutputDir";
+
 // The stored output folder; the default one when none or an empty one is stored.
 std::string StoredOutputDir(const SettingsStore& store);
 
