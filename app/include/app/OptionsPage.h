@@ -1,6 +1,7 @@
 #pragma once
-// What every page of the options sheet shares: the store it edits, the
-// template geometry, the checked numeric boxes and the modified mark.
+// What every page of the options sheet shares: the store it edits, its
+// controls bound to their options, the template geometry, the checked
+// numeric boxes and the modified mark.
 
 #include "app/DialogUnits.h"
 #include "settings/ConversionSettings.h"
