@@ -91,7 +91,8 @@ bool OptionsPage::DoDataExchange(bool saveAndValidate)
 
 void OptionsPage::Bind(QCheckBox* box, const IntOption& option)
 {
-    bindings_.push_back({&option, [box](std::int32_t& value) {
+    bindings_.push_back({&option,
+                         [box](std::int32_t& value) {
                              value = GetCheck(box);
                              return true;
                          },
@@ -100,7 +101,8 @@ void OptionsPage::Bind(QCheckBox* box, const IntOption& option)
 
 void OptionsPage::Bind(QButtonGroup* group, const IntOption& option)
 {
-    bindings_.push_back({&option, [group](std::int32_t& value) {
+    bindings_.push_back({&option,
+                         [group](std::int32_t& value) {
                              value = group->checkedId();
                              return true;
                          },
@@ -110,7 +112,8 @@ void OptionsPage::Bind(QButtonGroup* group, const IntOption& option)
 void OptionsPage::Bind(QSlider* slider, const IntOption& option)
 {
     slider->setRange(option.minValue, option.maxValue);
-    bindings_.push_back({&option, [slider](std::int32_t& value) {
+    bindings_.push_back({&option,
+                         [slider](std::int32_t& value) {
                              value = slider->value();
                              return true;
                          },

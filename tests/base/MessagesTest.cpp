@@ -10,7 +10,8 @@ using namespace slidewell;
 TEST(Messages, ComposedTextsKeepTheirWording)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {OutputFileFailure("flash", "out/a.swf", EISDIR), "Exception when output flash file out/a.swf (Is a directory)!"},
+        {OutputFileFailure("flash", "out/a.swf", EISDIR),
+         "Exception when output flash file out/a.swf (Is a directory)!"},
         {OutputFileFailure("autorun", "/o/autorun.inf", "the page name a\"b.htm holds a double quote"),
          "Exception when output autorun file /o/autorun.inf (the page name a\"b.htm holds a double quote)!"},
         {ImageLoadFailure("gone.bmp"), "Can't load image file gone.bmp!"},
