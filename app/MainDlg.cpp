@@ -227,7 +227,7 @@ void CMainDlg::SetList(const FileList& list)
 
 void CMainDlg::OnNewList()
 {
-    if (list_->count() > 0 && modified_ && messages_->AskYesNo("File list was not saved, do you want to save it now?")) {
+    if (list_->count() > 0 && modified_ && messages_->AskYesNo(kSaveUnsavedListQuestion)) {
         FileList list = CurrentList();
         SaveFileList(list, *dialogs_, *messages_);
     }
@@ -286,7 +286,7 @@ void CMainDlg::OnBrowse()
     label_->setText(QString::fromStdString(*folder));
     label_->setToolTip(label_->text());
     update(label_->geometry());
-    store_.WriteString("OutputDir", *folder);
+    store_.WriteString(kOutputDirSetting, *folder);
 }
 
 void CMainDlg::OnAbout()

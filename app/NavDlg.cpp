@@ -1,7 +1,6 @@
 #include "app/NavDlg.h"
 
 #include "app/SpinControl.h"
-#include "settings/ConversionSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,6 +10,11 @@
 #include <QRegularExpressionValidator>
 
 namespace slidewell {
+namespace {
+
+constexpr const IntOption& kDelay = Option("Delay");
+
+} // namespace
 
 CNavDlg::CNavDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     : OptionsPage(QStringLiteral("Navigation"), store, messages, parent)
@@ -36,10 +40,18 @@ CNavDlg::CNavDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     spin_->setObjectName(QStringLiteral("1049"));
     spin_->setGeometry(DialogUnits(font()).Map(171, 151, 11, 14));
     spin_->SetBuddy(delay_);
+    spin_->SetRange(kDelay.minValue, kDelay.maxValue);
     AddLabel(QStringLiteral("Seconds"), 181, 161, 76, 10);
     fade_ = AddCheck(1042, QStringLiteral("Enable fading effect"), 40, 200, 217, 10);
     autoStart_ = AddCheck(1026, QStringLiteral("Directly go autoplay mode after the Flash was loaded"), 40, 91, 217, 10);
     loop_ = AddCheck(1033, QStringLiteral("Endless loop"), 40, 106, 217, 10);
+    Bind(showNav_, Option("ShowNav"));
+    Bind(insHelp_, Option("InsHelp"));
+    Bind(usePptTime_, Option("UsePptTime"));
+    BindUnsigned(delay_, kDelay);
+    Bind(fade_, Option("Fade"));
+    Bind(autoStart_, Option("AutoStart"));
+    Bind(loop_, Option("Loop"));
 
     for (QAbstractButton* radio : showNav_->buttons() + usePptTime_->buttons())
         connect(radio, &QAbstractButton::clicked, this, &CNavDlg::OnRadio);
@@ -65,53 +77,10 @@ void CNavDlg::ApplyEnableRules()
 
 void CNavDlg::ReadStore()
 {
-    const IntOption& delay = *FindIntOption("Delay");
-    spin_->SetRange(delay.minValue, delay.maxValue);
-    Fade = ReadInt("Fade");
-    UsePptTime = ReadInt("UsePptTime");
-    ShowNav = ReadInt("ShowNav");
-    InsHelp = ReadInt("InsHelp");
-    Delay = ReadInt("Delay");
-    AutoStart = ReadInt("AutoStart");
-    Loop = ReadInt("Loop");
+    OptionsPage::ReadStore();
     // A negative value is shown as it is and refused on leaving the page.
-    if (Delay > delay.maxValue)
-        Delay = delay.defaultValue;
-}
-
-bool CNavDlg::DoDataExchange(bool saveAndValidate)
-{
-    if (!saveAndValidate) {
-        PutRadio(showNav_, ShowNav);
-        PutCheck(insHelp_, InsHelp);
-        PutRadio(usePptTime_, UsePptTime);
-        delay_->setText(QString::number(Delay));
-        PutCheck(fade_, Fade);
-        PutCheck(autoStart_, AutoStart);
-        PutCheck(loop_, Loop);
-        return true;
-    }
-    ShowNav = GetRadio(showNav_);
-    InsHelp = GetCheck(insHelp_);
-    UsePptTime = GetRadio(usePptTime_);
-    const IntOption& delay = *FindIntOption("Delay");
-    if (!GetUnsigned(delay_, static_cast<unsigned>(delay.minValue), static_cast<unsigned>(delay.maxValue), Delay))
-        return false;
-    Fade = GetCheck(fade_);
-    AutoStart = GetCheck(autoStart_);
-    Loop = GetCheck(loop_);
-    return true;
-}
-
-void CNavDlg::WriteStore()
-{
-    WriteInt("Fade", Fade);
-    WriteInt("UsePptTime", UsePptTime);
-    WriteInt("ShowNav", ShowNav);
-    WriteInt("InsHelp", InsHelp);
-    WriteInt("Delay", Delay);
-    WriteInt("AutoStart", AutoStart);
-    WriteInt("Loop", Loop);
+    if (Value(kDelay) > kDelay.maxValue)
+        Value(kDelay) = kDelay.defaultValue;
 }
 
 } // namespace slidewell

@@ -2,7 +2,6 @@
 
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
-#include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 
 #include <QButtonGroup>
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <climits>
 
 namespace slidewell {
@@ -65,15 +65,76 @@ void OptionsPage::SetModified(bool modified)
     emit modifiedChanged();
 }
 
-std::int32_t OptionsPage::ReadInt(const char* name)
+void OptionsPage::ReadStore()
 {
-    const IntOption* option = FindIntOption(name);
-    return store_.ReadInt(name, option ? option->defaultValue : 0);
+    for (const Binding& b : bindings_)
+        Value(*b.option) = store_.ReadInt(b.option->name, b.option->defaultValue);
 }
 
-void OptionsPage::WriteInt(const char* name, std::int32_t value)
+void OptionsPage::WriteStore()
 {
-    store_.WriteInt(name, value);
+    for (const Binding& b : bindings_)
+        store_.WriteInt(b.option->name, Value(*b.option));
+}
+
+bool OptionsPage::DoDataExchange(bool saveAndValidate)
+{
+    for (const Binding& b : bindings_) {
+        std::int32_t& value = Value(*b.option);
+        if (!saveAndValidate)
+            b.put(value);
+        else if (!b.get(value))
+            return false;
+    }
+    return true;
+}
+
+void OptionsPage::Bind(QCheckBox* box, const IntOption& option)
+{
+    bindings_.push_back({&option,
+                         [box](std::int32_t& value) {
+                             value = GetCheck(box);
+                             return true;
+                         },
+                         [box](std::int32_t value) { PutCheck(box, value); }});
+}
+
+void OptionsPage::Bind(QButtonGroup* group, const IntOption& option)
+{
+    bindings_.push_back({&option,
+                         [group](std::int32_t& value) {
+                             value = group->checkedId();
+                             return true;
+                         },
+                         [group](std::int32_t value) { PutRadio(group, value); }});
+}
+
+void OptionsPage::Bind(QSlider* slider, const IntOption& option)
+{
+    slider->setRange(option.minValue, option.maxValue);
+    bindings_.push_back({&option,
+                         [slider](std::int32_t& value) {
+                             value = slider->value();
+                             return true;
+                         },
+                         [slider](std::int32_t value) { slider->setValue(value); }});
+}
+
+void OptionsPage::BindSigned(QLineEdit* box, const IntOption& option)
+{
+    bindings_.push_back(
+        {&option, [this, box, &option](std::int32_t& value) { return GetInt(box, option, value); }, ShowIn(box)});
+}
+
+void OptionsPage::BindUnsigned(QLineEdit* box, const IntOption& option)
+{
+    bindings_.push_back(
+        {&option, [this, box, &option](std::int32_t& value) { return GetUnsigned(box, option, value); }, ShowIn(box)});
+}
+
+OptionsPage::Put OptionsPage::ShowIn(QLineEdit* box)
+{
+    return [box](std::int32_t value) { box->setText(QString::number(value)); };
 }
 
 QGroupBox* OptionsPage::AddGroup(const QString& title, int x, int y, int w, int h)
@@ -132,14 +193,6 @@ std::int32_t OptionsPage::GetCheck(const QCheckBox* box)
     }
 }
 
-void OptionsPage::ExchangeCheck(bool saveAndValidate, QCheckBox* box, std::int32_t& value)
-{
-    if (saveAndValidate)
-        value = GetCheck(box);
-    else
-        PutCheck(box, value);
-}
-
 void OptionsPage::PutRadio(QButtonGroup* group, std::int32_t index)
 {
     if (QAbstractButton* button = group->button(index)) {
@@ -153,11 +206,6 @@ void OptionsPage::PutRadio(QButtonGroup* group, std::int32_t index)
     group->setExclusive(true);
 }
 
-std::int32_t OptionsPage::GetRadio(const QButtonGroup* group)
-{
-    return group->checkedId();
-}
-
 void OptionsPage::Fail(QLineEdit* box, const std::string& message)
 {
     messages_.ShowMessage(message);
@@ -165,7 +213,12 @@ void OptionsPage::Fail(QLineEdit* box, const std::string& message)
     box->selectAll();
 }
 
-bool OptionsPage::GetInt(QLineEdit* box, int low, int high, std::int32_t& value)
+std::string OptionsPage::RangeRefusal(const IntOption& option)
+{
+    return FormatText("Please enter an integer between %d and %d.", option.minValue, option.maxValue);
+}
+
+bool OptionsPage::GetInt(QLineEdit* box, const IntOption& option, std::int32_t& value)
 {
     static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     bool ok = integer.match(box->text()).hasMatch();
@@ -174,15 +227,15 @@ bool OptionsPage::GetInt(QLineEdit* box, int low, int high, std::int32_t& value)
         Fail(box, "Please enter an integer.");
         return false;
     }
-    if (parsed < low || parsed > high) {
-        Fail(box, FormatText("Please enter an integer between %d and %d.", low, high));
+    if (parsed < option.minValue || parsed > option.maxValue) {
+        Fail(box, RangeRefusal(option));
         return false;
     }
     value = static_cast<std::int32_t>(parsed);
     return true;
 }
 
-bool OptionsPage::GetUnsigned(QLineEdit* box, unsigned low, unsigned high, std::int32_t& value)
+bool OptionsPage::GetUnsigned(QLineEdit* box, const IntOption& option, std::int32_t& value)
 {
     static const QRegularExpression digits(QStringLiteral("^\\s*\\+?\\d+\\s*$"));
     bool ok = digits.match(box->text()).hasMatch();
@@ -191,8 +244,9 @@ bool OptionsPage::GetUnsigned(QLineEdit* box, unsigned low, unsigned high, std::
         Fail(box, "Please enter a positive integer.");
         return false;
     }
-    if (parsed < low || parsed > high) {
-        Fail(box, FormatText("Please enter an integer between %u and %u.", low, high));
+    // Options taking unsigned values have no negative bound.
+    if (parsed < static_cast<unsigned>(option.minValue) || parsed > static_cast<unsigned>(option.maxValue)) {
+        Fail(box, RangeRefusal(option));
         return false;
     }
     value = static_cast<std::int32_t>(parsed);

@@ -26,6 +26,11 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     genHtml_ = AddCheck(1040, QStringLiteral("Generate HTML wrap file"), 40, 106, 210, 10);
     genAutorun_ = AddCheck(1036, QStringLiteral("Generate autorun file for CD burning"), 60, 125, 190, 11);
     webPlayer_ = AddCheck(1060, QStringLiteral("Play in browsers without Flash (Ruffle)"), 60, 143, 190, 11);
+    Bind(splitPpt_, Option("SplitPPT"));
+    Bind(useTitle_, Option("UseTitle"));
+    Bind(genHtml_, Option("GenHTML"));
+    Bind(genAutorun_, Option("GenAutorun"));
+    Bind(webPlayer_, Option("WebPlayer"));
 
     connect(splitPpt_, &QCheckBox::clicked, this, [this] {
         DoDataExchange(true);
@@ -49,34 +54,6 @@ void COutDlg::ApplyEnableRules()
     genAutorun_->setEnabled(genHtml_->isChecked());
     webPlayer_->setEnabled(genHtml_->isChecked());
     useTitle_->setEnabled(splitPpt_->isChecked());
-}
-
-void COutDlg::ReadStore()
-{
-    GenHTML = ReadInt("GenHTML");
-    GenAutorun = ReadInt("GenAutorun");
-    SplitPPT = ReadInt("SplitPPT");
-    UseTitle = ReadInt("UseTitle");
-    WebPlayer = ReadInt("WebPlayer");
-}
-
-bool COutDlg::DoDataExchange(bool saveAndValidate)
-{
-    ExchangeCheck(saveAndValidate, splitPpt_, SplitPPT);
-    ExchangeCheck(saveAndValidate, useTitle_, UseTitle);
-    ExchangeCheck(saveAndValidate, genHtml_, GenHTML);
-    ExchangeCheck(saveAndValidate, genAutorun_, GenAutorun);
-    ExchangeCheck(saveAndValidate, webPlayer_, WebPlayer);
-    return true;
-}
-
-void COutDlg::WriteStore()
-{
-    WriteInt("GenHTML", GenHTML);
-    WriteInt("GenAutorun", GenAutorun);
-    WriteInt("SplitPPT", SplitPPT);
-    WriteInt("UseTitle", UseTitle);
-    WriteInt("WebPlayer", WebPlayer);
 }
 
 } // namespace slidewell

@@ -4,6 +4,7 @@
 #include "settings/ConversionSettings.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -29,24 +30,24 @@ bool ParseInt(const std::string& text, std::int32_t& out)
 // Friendly flags: each sets one or two stored options.
 struct Flag {
     const char* flag;
-    const char* option;
+    const IntOption* option;
     std::int32_t value; // used when the flag takes no argument
     bool takesValue;
 };
 
 const Flag kFlags[] = {
-    {"--width", "Width", 0, true},
-    {"--height", "Height", 0, true},
-    {"--quality", "JpgQlt", 0, true},
-    {"--delay", "Delay", 0, true},
-    {"--nav", "ShowNav", 0, false},
-    {"--no-nav", "ShowNav", 1, false},
-    {"--loop", "Loop", 1, false},
-    {"--autostart", "AutoStart", 1, false},
-    {"--no-fade", "Fade", 0, false},
-    {"--split", "SplitPPT", 1, false},
-    {"--notes", "Notes", 1, false},
-    {"--no-html", "GenHTML", 0, false},
+    {"--width", &Option("Width"), 0, true},
+    {"--height", &Option("Height"), 0, true},
+    {"--quality", &Option("JpgQlt"), 0, true},
+    {"--delay", &Option("Delay"), 0, true},
+    {"--nav", &Option("ShowNav"), 0, false},
+    {"--no-nav", &Option("ShowNav"), 1, false},
+    {"--loop", &Option("Loop"), 1, false},
+    {"--autostart", &Option("AutoStart"), 1, false},
+    {"--no-fade", &Option("Fade"), 0, false},
+    {"--split", &Option("SplitPPT"), 1, false},
+    {"--notes", &Option("Notes"), 1, false},
+    {"--no-html", &Option("GenHTML"), 0, false},
 };
 
 } // namespace
@@ -126,13 +127,13 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
             auto eq = v.find('=');
             std::string name = v.substr(0, eq);
             std::int32_t value = 0;
-            if (eq == std::string::npos || !FindIntOption(name)) {
+            const IntOption* option = eq == std::string::npos ? nullptr : FindIntOption(name);
+            if (!option) {
                 error = "--set needs NAME=VALUE with NAME one of the stored options, not '" + v + "'";
                 return std::nullopt;
             }
-            const IntOption& option = *FindIntOption(name);
-            if (!ParseInt(v.substr(eq + 1), value) || !IsAllowed(option, value)) {
-                error = "--set " + name + " needs " + AllowedValues(option) + ", not '" + v.substr(eq + 1) + "'";
+            if (!ParseInt(v.substr(eq + 1), value) || !IsAllowed(*option, value)) {
+                error = "--set " + name + " needs " + AllowedValues(*option) + ", not '" + v.substr(eq + 1) + "'";
                 return std::nullopt;
             }
             a.overrides.emplace_back(name, value);
@@ -156,10 +157,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
                     return std::nullopt;
                 }
             }
-            a.overrides.emplace_back(flag->option, value);
+            a.overrides.emplace_back(flag->option->name, value);
             // A fixed interval only means something when the player uses it.
-            if (std::string(flag->flag) == "--delay")
-                a.overrides.emplace_back("UsePptTime", 1);
+            if (flag->option == &Option("Delay"))
+                a.overrides.emplace_back(Option("UsePptTime").name, 1);
         }
     }
     return a;
@@ -185,6 +186,12 @@ std::string StoredOptionsText()
     return text;
 }
 
+int UsageError(const std::string& reason, const std::string& command)
+{
+    std::fprintf(stderr, "slidewell: %s\n\n%s", reason.c_str(), UsageText(command).c_str());
+    return kUsageError;
+}
+
 std::string UsageText(const std::string& command, bool withStoredOptions)
 {
     std::string options =
@@ -192,9 +199,11 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
         "  --set NAME=VALUE  override a stored option by its name (listed below),\n"
         "                    e.g. --set Width=800 --set JpgQlt=75 --set ShowNav=0\n"
         "  --width N, --height N  frame size in pixels (" +
-        std::to_string(kMinFrameSize) + " to " + std::to_string(kMaxFrameSize) +
+        AllowedValues(Option("Width")) +
         ")\n"
-        "  --quality N       JPEG quality, 0 to 100\n"
+        "  --quality N       JPEG quality, " +
+        AllowedValues(Option("JpgQlt")) +
+        "\n"
         "  --delay N         autoplay every N seconds (fixed interval)\n"
         "  --nav, --no-nav   show or hide the navigation panel\n"
         "  --loop            play endlessly\n"

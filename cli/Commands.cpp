@@ -24,7 +24,6 @@
 namespace slidewell::cli {
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kEngineFailed = 3;
 
 int ShowSettings(const SettingsStore& store)
@@ -46,19 +45,19 @@ int ShowSettings(const SettingsStore& store)
 bool CheckRanges(const SettingsStore& store, const ConversionSettings& s)
 {
     // The snapshot has already replaced it; a run says so instead.
-    const IntOption& delay = *FindIntOption("Delay");
-    const std::int32_t storedDelay = store.ReadInt("Delay", delay.defaultValue);
+    constexpr const IntOption& delay = Option("Delay");
+    const std::int32_t storedDelay = store.ReadInt(delay.name, delay.defaultValue);
     if (!IsAllowed(delay, storedDelay)) {
         std::fprintf(stderr, "slidewell: the autoplay interval must be %s seconds, not %d\n",
                      AllowedValues(delay).c_str(), storedDelay);
         return false;
     }
-    if (!IsAllowed(*FindIntOption("Width"), s.Width) || !IsAllowed(*FindIntOption("Height"), s.Height)) {
+    if (!IsAllowed(Option("Width"), s.Width) || !IsAllowed(Option("Height"), s.Height)) {
         std::fprintf(stderr, "slidewell: the frame size must be %d to %d pixels each way, not %d x %d\n",
                      kMinFrameSize, kMaxFrameSize, s.Width, s.Height);
         return false;
     }
-    const IntOption& quality = *FindIntOption("JpgQlt");
+    constexpr const IntOption& quality = Option("JpgQlt");
     if (!IsAllowed(quality, s.JpgQlt)) {
         std::fprintf(stderr, "slidewell: the JPEG quality must be %s, not %d\n", AllowedValues(quality).c_str(),
                      s.JpgQlt);
@@ -84,9 +83,7 @@ const std::string* SameFileAs(const std::string& path, const std::vector<std::st
 int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
 {
     if (!args.output || args.inputs.empty()) {
-        std::fprintf(stderr, "slidewell: %s\n\n%s", !args.output ? "-o MOVIE.swf is missing" : "no pictures given",
-                     UsageText("pictures").c_str());
-        return kUsageError;
+        return UsageError(!args.output ? "-o MOVIE.swf is missing" : "no pictures given", "pictures");
     }
     if (args.output->empty()) {
         std::fprintf(stderr, "slidewell: -o needs the movie's file name\n");
@@ -98,7 +95,7 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
         return kUsageError;
     }
     // Without a presentation there are no slide timings: the fixed interval it is.
-    store.Override("UsePptTime", 1);
+    store.Override(Option("UsePptTime").name, 1);
     ConversionSettings settings;
     LoadConversionSettings(store, StoredOutputDir(store), settings);
     if (!CheckRanges(store, settings))
@@ -137,8 +134,7 @@ private:
 int ConvertPresentations(const Arguments& args, OverrideStore& store)
 {
     if (args.inputs.empty()) {
-        std::fprintf(stderr, "slidewell: no presentations given\n\n%s", UsageText("convert").c_str());
-        return kUsageError;
+        return UsageError("no presentations given", "convert");
     }
     if (args.output && args.output->empty()) {
         // An unset shell variable, most likely: never the file-system root.

@@ -3,8 +3,6 @@
 #include "cli/Commands.h"
 #include "crash/CrashReporter.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv)
 {
     slidewell::CrashReporter crashReporter;
@@ -12,9 +10,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<Arguments> parsed = ParseArguments(args, error);
-    if (!parsed) {
-        std::fprintf(stderr, "slidewell: %s\n\n%s", error.c_str(), UsageText("").c_str());
-        return 2;
-    }
+    if (!parsed)
+        return UsageError(error, "");
     return RunCommand(*parsed);
 }

@@ -10,36 +10,6 @@
 
 namespace slidewell {
 
-const IntOption kIntOptions[23] = {
-    {"BlankEnd", 0, &ConversionSettings::BlankEnd, 0, 1, "1 adds a blank slide at the end of the movie"},
-    {"UnProtect", 0, &ConversionSettings::UnProtect, 0, 1, "kept for older settings; changes nothing"},
-    {"NoPrint", 0, &ConversionSettings::NoPrint, 0, 1, "1 turns off printing from the player's menu"},
-    {"Align", 0, &ConversionSettings::Align, 0, 1, "1 aligns the movie's content to the top left"},
-    {"OpenDest", 1, &ConversionSettings::OpenDest, 0, 1, "1 opens the output folder after a batch (desktop program)"},
-    {"Scale", 0, &ConversionSettings::Scale, 0, 1, "1 scales the content with the player window, 0 keeps its size"},
-    {"Notes", 0, &ConversionSettings::Notes, 0, 1, "1 adds the speaker notes as extra slides"},
-    {"GenAutorun", 0, &ConversionSettings::GenAutorun, 0, 1, "1 writes autorun.inf (only with GenHTML=1)"},
-    {"GenHTML", 1, &ConversionSettings::GenHTML, 0, 1, "1 writes an HTML page for each movie"},
-    {"SplitPPT", 0, &ConversionSettings::SplitPPT, 0, 1, "1 makes one movie per slide instead of one per presentation"},
-    {"UseTitle", 1, &ConversionSettings::UseTitle, 0, 1,
-     "1 names the movies of single slides after their titles (only with SplitPPT=1)"},
-    {"Fade", 1, &ConversionSettings::Fade, 0, 1, "1 cross-fades from slide to slide, 0 cuts"},
-    {"InsHelp", 0, &ConversionSettings::InsHelp, 0, 1, "1 puts the navigation help page first (only with ShowNav=1)"},
-    {"Delay", 3, &ConversionSettings::Delay, 0, 9999, "fixed autoplay interval in seconds (used with UsePptTime=1)"},
-    {"UsePptTime", 0, &ConversionSettings::UsePptTime, 0, 1,
-     "0 takes each slide's timing from the presentation, 1 the fixed Delay"},
-    {"ShowNav", 1, &ConversionSettings::ShowNav, 0, 1, "0 shows the navigation panel, 1 hides it"},
-    {"AutoStart", 0, &ConversionSettings::AutoStart, 0, 1, "1 starts autoplay as soon as the movie has loaded"},
-    {"Loop", 0, &ConversionSettings::Loop, 0, 1, "1 plays the slides endlessly"},
-    {"Width", 640, &ConversionSettings::Width, kMinFrameSize, kMaxFrameSize, "frame width in pixels"},
-    {"Height", 480, &ConversionSettings::Height, kMinFrameSize, kMaxFrameSize, "frame height in pixels"},
-    {"JpgQlt", 90, &ConversionSettings::JpgQlt, 0, 100, "JPEG quality of the slide pictures, 0 low to 100 high"},
-    {"SharpFont", 1, &ConversionSettings::SharpFont, 0, 1,
-     "1 draws each slide at the frame size (sharp text), 0 at its own size and resamples it"},
-    {"WebPlayer", 0, &ConversionSettings::WebPlayer, 0, 1,
-     "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
-};
-
 const IntOption* FindIntOption(const std::string& name)
 {
     for (const IntOption& o : kIntOptions) {
@@ -63,35 +33,26 @@ bool IsAllowed(const IntOption& option, std::int32_t value)
 void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out,
                             std::vector<std::string>* notes)
 {
-    auto read = [&](const char* name) {
-        const IntOption* o = FindIntOption(name);
-        out.*(o->field) = store.ReadInt(o->name, o->defaultValue);
-    };
-    for (const char* name : {"BlankEnd", "UnProtect", "NoPrint", "Align", "OpenDest", "Scale", "Notes", "GenHTML",
-                             "GenAutorun", "SplitPPT", "UseTitle", "WebPlayer"})
-        read(name);
+    for (const IntOption& o : kIntOptions)
+        out.*(o.field) = store.ReadInt(o.name, o.defaultValue);
+
     if (out.GenHTML == 0) {
         out.GenAutorun = 0;
         out.WebPlayer = 0;
     }
     if (out.SplitPPT == 0)
         out.UseTitle = 0;
-
-    for (const char* name : {"AutoStart", "Loop", "Fade", "UsePptTime", "ShowNav", "InsHelp", "Delay"})
-        read(name);
-    if (out.Delay > 9999 || out.Delay < 0) {
+    constexpr const IntOption& delay = Option("Delay");
+    if (!IsAllowed(delay, out.Delay)) {
         if (notes)
-            notes->push_back(FormatText("The stored Delay %d is outside 0 to 9999 seconds; 3 seconds are used.",
-                                        out.Delay));
-        out.Delay = 3;
+            notes->push_back(FormatText("The stored Delay %d is outside %s seconds; %d seconds are used.", out.Delay,
+                                        AllowedValues(delay).c_str(), delay.defaultValue));
+        out.Delay = delay.defaultValue;
     }
     if (out.ShowNav == 0)
         out.InsHelp = 0;
-
-    // Taken as stored; a frame size out of range is refused where the
-    // pictures and the movie are made.
-    for (const char* name : {"Width", "Height", "JpgQlt", "SharpFont"})
-        read(name);
+    // Width, Height and JpgQlt are taken as stored; a frame size out of range
+    // is refused where the pictures and the movie are made.
 
     out.TempPath = TemporaryFolder();
     out.OutputDir = outputFolder;
@@ -100,7 +61,7 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
 std::string StoredOutputDir(const SettingsStore& store)
 {
     // An empty folder would put every output at the file-system root.
-    std::string folder = store.ReadString("OutputDir", "");
+    std::string folder = store.ReadString(kOutputDirSetting, "");
     return folder.empty() ? DefaultOutputDir() : folder;
 }
 

@@ -1,6 +1,5 @@
 #include "settings/ProjectFile.h"
 
-#include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "base/AtomicFile.h"
 #include "base/FileError.h"
@@ -15,6 +14,8 @@
 
 namespace slidewell {
 namespace {
+
+const char* const kInvalidProjectFile = "Invalid project file!";
 
 bool PathExists(const std::string& path)
 {
@@ -59,67 +60,48 @@ std::optional<std::vector<std::string>> DecodeProjectFile(std::span<const std::u
     return entries;
 }
 
-bool SaveFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages)
+std::optional<std::string> WriteProjectFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    if (list.lines.empty()) {
-        messages.ShowMessage("The list is empty!");
-        return false;
-    }
-    std::optional<std::string> path = dialogs.AskSaveProjectPath();
-    if (!path)
-        return false;
-    if (int error = WriteFileAtomically(*path, EncodeProjectFile(list.lines))) {
-        messages.ShowMessage(FileErrorMessage(*path, error));
-        return false;
-    }
-    list.modified = false;
-    return true;
+    if (int error = WriteFileAtomically(path, EncodeProjectFile(lines)))
+        return FileErrorMessage(path, error);
+    return std::nullopt;
 }
 
-void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages)
+ProjectFileContents ReadProjectFile(const std::string& path)
 {
-    if (list.modified && messages.AskYesNo("File list was not saved, do you want to save it now?"))
-        SaveFileList(list, dialogs, messages);
-
-    std::optional<std::string> path = dialogs.AskOpenProjectPath();
-    if (!path)
-        return;
-    if (!PathExists(*path)) {
-        messages.ShowMessage(FormatText("File %s not found!", path->c_str()));
-        return;
-    }
+    ProjectFileContents read;
+    auto refuse = [&read](std::string message) {
+        read.messages.push_back(std::move(message));
+        return read;
+    };
+    if (!PathExists(path))
+        return refuse(FormatText("File %s not found!", path.c_str()));
 
     // Non-blocking, so that a pipe under a project file's name cannot hang
     // the open; only a regular file is read, and by its declared size.
-    int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        messages.ShowMessage(FileErrorMessage(*path, errno));
-        return;
-    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(FileErrorMessage(path, errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        messages.ShowMessage(FileErrorMessage(*path, error));
-        return;
+        return refuse(FileErrorMessage(path, error));
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        messages.ShowMessage(FileErrorMessage(*path, EISDIR));
-        return;
+        return refuse(FileErrorMessage(path, EISDIR));
     }
     if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxProjectFileBytes) {
         ::close(fd);
-        messages.ShowMessage("Invalid project file!");
-        return;
+        return refuse(kInvalidProjectFile);
     }
     std::vector<std::uint8_t> data;
     try {
         data.resize(static_cast<std::size_t>(st.st_size));
     } catch (const std::exception&) {
         ::close(fd);
-        messages.ShowMessage("Memory Overflow!");
-        return;
+        return refuse("Memory Overflow!");
     }
     std::size_t got = 0;
     while (got < data.size()) {
@@ -129,8 +111,7 @@ void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& mess
         if (n < 0) {
             int error = errno;
             ::close(fd);
-            messages.ShowMessage(FileErrorMessage(*path, error));
-            return;
+            return refuse(FileErrorMessage(path, error));
         }
         if (n == 0)
             break; // shrank meanwhile: decode what is there
@@ -139,20 +120,17 @@ void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& mess
     ::close(fd);
     data.resize(got);
 
-    // The old list goes only once the whole file has been accepted.
     std::optional<std::vector<std::string>> entries = DecodeProjectFile(data);
-    if (!entries) {
-        messages.ShowMessage("Invalid project file!");
-        return;
-    }
-    list.lines.clear();
+    if (!entries)
+        return refuse(kInvalidProjectFile);
+    read.lines.emplace();
     for (const std::string& entry : *entries) {
         if (PathExists(entry))
-            list.lines.push_back(entry);
+            read.lines->push_back(entry);
         else
-            messages.ShowMessage(FormatText("File %s was not found, skipped!", entry.c_str()));
+            read.messages.push_back(FormatText("File %s was not found, skipped!", entry.c_str()));
     }
-    list.modified = false;
+    return read;
 }
 
 } // namespace slidewell

@@ -7,6 +7,7 @@
 #include "app/ProgramStyle.h"
 #include "app/ProgressDlg.h"
 #include "app/SkinImages.h"
+#include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
     bool ok = true;
 
     DefaultsStore store;
-    store.strings["OutputDir"] = "/home/you/Documents/Quillant";
+    store.strings[slidewell::kOutputDirSetting] = "/home/you/Documents/Quillant";
     slidewell::CMainDlg main(store, {});
     for (const char* line : {"/home/you/Talks/Quarterly Review.ppt", "/home/you/Talks/Product Launch.ppt",
                              "/home/you/Training/Onboarding.pps"})

@@ -2,7 +2,7 @@
 // The main window: a skinned, frameless dialog holding the list of
 // presentations, the output folder and a picture button for every command.
 
-#include "settings/ProjectFile.h"
+#include "app/FileListCommands.h"
 
 #include <QDialog>
 #include <QImage>

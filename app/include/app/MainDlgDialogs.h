@@ -1,7 +1,7 @@
 #pragma once
 // The file and folder dialogs of the main window.
 
-#include "settings/ProjectFile.h"
+#include "app/FileListCommands.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,15 @@
 #pragma once
-// What every page of the options sheet shares: the store it edits, the
-// template geometry, the checked numeric boxes and the modified mark.
+// What every page of the options sheet shares: the store it edits, its
+// controls bound to their options, the template geometry, the checked
+// numeric boxes and the modified mark.
 
 #include "app/DialogUnits.h"
+#include "settings/ConversionSettings.h"
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -13,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSlider;
 
 namespace slidewell {
 
@@ -28,8 +33,9 @@ public:
 
     // Reads the page's values from the store into the controls.
     void OnInitDialog();
-    // Controls to members with validation (true), or members to controls.
-    virtual bool DoDataExchange(bool saveAndValidate) = 0;
+    // Controls to values with validation (true), or values to controls, in
+    // the order the controls were bound; stops at the first refused value.
+    virtual bool DoDataExchange(bool saveAndValidate);
     // Reads the controls once more and writes the page's values.
     bool OnApply();
 
@@ -48,12 +54,22 @@ signals:
     void modifiedChanged();
 
 protected:
-    virtual void ReadStore() = 0;
-    virtual void WriteStore() = 0;
+    // The bound options from the store, and back.
+    virtual void ReadStore();
+    void WriteStore();
     virtual void ApplyEnableRules() {}
 
-    std::int32_t ReadInt(const char* name);
-    void WriteInt(const char* name, std::int32_t value);
+    // Each control shows one option, the page's only mention of it.
+    void Bind(QCheckBox* box, const IntOption& option);
+    void Bind(QButtonGroup* group, const IntOption& option);
+    // Takes the option's range.
+    void Bind(QSlider* slider, const IntOption& option);
+    // A signed or an unsigned decimal number within the option's range.
+    void BindSigned(QLineEdit* box, const IntOption& option);
+    void BindUnsigned(QLineEdit* box, const IntOption& option);
+
+    // The page's value of a bound option.
+    std::int32_t& Value(const IntOption& option) { return values_.*(option.field); }
 
     QGroupBox* AddGroup(const QString& title, int x, int y, int w, int h);
     QCheckBox* AddCheck(int id, const QString& text, int x, int y, int w, int h);
@@ -61,27 +77,36 @@ protected:
     QLabel* AddLabel(const QString& text, int x, int y, int w, int h, int id = 0);
     QLineEdit* AddEdit(int id, int x, int y, int w, int h);
 
-    // Check boxes and radio groups, both ways.
-    static void PutCheck(QCheckBox* box, std::int32_t value);
-    static std::int32_t GetCheck(const QCheckBox* box);
-    // GetCheck into value when saving, else PutCheck from it.
-    static void ExchangeCheck(bool saveAndValidate, QCheckBox* box, std::int32_t& value);
-    static void PutRadio(QButtonGroup* group, std::int32_t index);
-    static std::int32_t GetRadio(const QButtonGroup* group);
-
-    // A signed decimal integer within [low, high]; on failure the message,
-    // the focus in the box, and false.
-    bool GetInt(QLineEdit* box, int low, int high, std::int32_t& value);
-    // The same for an unsigned decimal integer.
-    bool GetUnsigned(QLineEdit* box, unsigned low, unsigned high, std::int32_t& value);
-
     bool Initialising() const { return initialising_; }
 
     SettingsStore& store_;
     MessageSink& messages_;
 
 private:
+    // Control to value, false when refused; value to control.
+    using Get = std::function<bool(std::int32_t& value)>;
+    using Put = std::function<void(std::int32_t value)>;
+    struct Binding {
+        const IntOption* option;
+        Get get;
+        Put put;
+    };
+    static Put ShowIn(QLineEdit* box);
+
+    static void PutCheck(QCheckBox* box, std::int32_t value);
+    static std::int32_t GetCheck(const QCheckBox* box);
+    static void PutRadio(QButtonGroup* group, std::int32_t index);
+    // A signed decimal integer within the option's range; on failure the
+    // message, the focus in the box, and false.
+    bool GetInt(QLineEdit* box, const IntOption& option, std::int32_t& value);
+    // The same for an unsigned decimal integer.
+    bool GetUnsigned(QLineEdit* box, const IntOption& option, std::int32_t& value);
+    static std::string RangeRefusal(const IntOption& option);
     void Fail(QLineEdit* box, const std::string& message);
+
+    std::vector<Binding> bindings_;
+    // Starts at the defaults, as a page not yet read would show them.
+    ConversionSettings values_;
 
     QString caption_;
     DialogUnits units_;

@@ -3,9 +3,7 @@
 
 #include "app/OptionsPage.h"
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
 
 namespace slidewell {
@@ -16,18 +14,11 @@ public:
     CQltDlg(SettingsStore& store, MessageSink& messages, QWidget* parent = nullptr);
     bool DoDataExchange(bool saveAndValidate) override;
 
-protected:
-    void ReadStore() override;
-    void WriteStore() override;
-
 private:
     void ShowQuality();
 
-    QLineEdit *width_, *height_;
     QSlider* quality_;
     QLabel* percent_;
-    QCheckBox* sharpFont_;
-    std::int32_t Width = 640, Height = 480, JpgQlt = 90, SharpFont = 1;
 };
 
 } // namespace slidewell

@@ -28,6 +28,13 @@ std::vector<std::string> ShardOf(const std::vector<std::string>& inputs, int k, 
 // sets error to a one-line explanation.
 std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
+// The exit status of a usage error.
+inline constexpr int kUsageError = 2;
+
+// Tells why the command line cannot be used, followed by the command's help
+// ("" for the overview), on standard error; returns kUsageError.
+int UsageError(const std::string& reason, const std::string& command);
+
 // The help text for a command ("" for the overview).
 std::string UsageText(const std::string& command, bool withStoredOptions = true);
 

@@ -13,26 +13,9 @@
 
 namespace slidewell {
 
-class MessageSink;
-
 // The largest project file read: 255 entries of paths as long as the
 // system's longest (4096 bytes). Anything larger is refused unread.
 inline constexpr std::size_t kMaxProjectFileBytes = 4 + 255 * (4 + 4096);
-
-// The list box's lines and its unsaved-changes mark, owned by the main window.
-struct FileList {
-    std::vector<std::string> lines;
-    bool modified = false;
-};
-
-// The file dialogs, supplied by the desktop program.
-class ProjectFileDialogs {
-public:
-    virtual ~ProjectFileDialogs() = default;
-    // The chosen path, or nothing when the user cancels.
-    virtual std::optional<std::string> AskSaveProjectPath() = 0;
-    virtual std::optional<std::string> AskOpenProjectPath() = 0;
-};
 
 // The file's bytes for these lines; the count byte holds the low 8 bits.
 std::string EncodeProjectFile(const std::vector<std::string>& lines);
@@ -41,12 +24,21 @@ std::string EncodeProjectFile(const std::vector<std::string>& lines);
 // claims more bytes than the data holds.
 std::optional<std::vector<std::string>> DecodeProjectFile(std::span<const std::uint8_t> data);
 
-// Asks for a file name and writes the list; clears the mark on success.
-// Returns whether a file was written.
-bool SaveFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages);
+// Writes the lines to path as a whole; the message that says why it could
+// not, or nothing.
+std::optional<std::string> WriteProjectFile(const std::string& path, const std::vector<std::string>& lines);
 
-// Offers to save unsaved changes, asks for a project file and replaces the
-// list with those of its entries whose files still exist.
-void OpenFileList(FileList& list, ProjectFileDialogs& dialogs, MessageSink& messages);
+// What reading a project file came to.
+struct ProjectFileContents {
+    // The entries whose files still exist, in order; nothing when the file
+    // was refused.
+    std::optional<std::vector<std::string>> lines;
+    // What to tell the user, in order: why the file was refused, or each
+    // entry left out.
+    std::vector<std::string> messages;
+};
+
+// Reads the project file at path.
+ProjectFileContents ReadProjectFile(const std::string& path);
 
 } // namespace slidewell
