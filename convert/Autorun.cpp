@@ -1,5 +1,6 @@
 #include "convert/Autorun.h"
 
+#include "base/Messages.h"
 #include "base/AtomicFile.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
@@ -27,16 +28,16 @@ bool WriteAutorun(const std::string& pagePath, const std::string& autorunPath, M
 {
     const std::string pageName = pagePath.substr(FileNameOffset(pagePath));
     if (!FitsBetweenQuotes(pageName)) {
-        messages.ShowMessage(FormatText("Exception when output autorun file %s (the page name %s holds a double "
-                                        "quote or a control character)!",
-                                        autorunPath.c_str(), pageName.c_str()));
+        messages.ShowMessage(OutputFileFailure(
+            "autorun", autorunPath,
+            FormatText("the page name %s holds a double quote or a control character", pageName.c_str())));
         return false;
     }
     // No line end after the closing quote.
     const std::string content = "[autorun]\r\nShellExecute=\"" + pageName + "\"";
     if (int error = WriteFileAtomically(autorunPath, content)) {
         messages.ShowMessage(
-            FormatText("Exception when output autorun file %s (%s)!", autorunPath.c_str(), std::strerror(error)));
+            OutputFileFailure("autorun", autorunPath, error));
         return false;
     }
     return true;

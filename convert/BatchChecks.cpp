@@ -1,5 +1,6 @@
 #include "convert/BatchChecks.h"
 
+#include "base/Messages.h"
 #include "base/TextFormat.h"
 #include "convert/OutputPaths.h"
 #include "settings/ConversionSettings.h"
@@ -34,7 +35,7 @@ std::optional<std::string> SourceFileProblem(const std::string& sourcePath)
     if (!S_ISREG(st.st_mode))
         return FormatText("Source file %s is not a file, will be skipped!", sourcePath.c_str());
     if (st.st_size == 0)
-        return FormatText("PPT file: %s was empty!", sourcePath.c_str());
+        return EmptyPresentationMessage(sourcePath);
     return std::nullopt;
 }
 
@@ -49,7 +50,7 @@ std::optional<std::string> OutputInTheWay(const std::string& sourcePath, const C
         const std::string path = settings.OutputDir + "/" + SingleOutputName(sourcePath, ext);
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return FormatText("Exception when output %s file %s (%s)!", kind, path.c_str(), std::strerror(EISDIR));
+            return OutputFileFailure(kind, path, EISDIR);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "convert/HtmlPage.h"
 
+#include "base/Messages.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "base/AtomicFile.h"
@@ -107,7 +108,7 @@ bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, co
                                     FormatText("%d", settings.Height), EncodeUrlName(movieName), player);
     if (int error = WriteFileAtomically(pagePath, page)) {
         messages.ShowMessage(
-            FormatText("Exception when output html file %s (%s)!", pagePath.c_str(), std::strerror(error)));
+            OutputFileFailure("html", pagePath, error));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "convert/PresentationConversion.h"
 
+#include "base/Messages.h"
 #include "base/FileError.h"
 #include "base/MessageSink.h"
 #include "base/OwnedFolder.h"
@@ -87,7 +88,7 @@ bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& sett
     if (!AddExtraPages(settings, record.frames, messages))
         return false;
     if (record.frames.empty()) {
-        messages.ShowMessage(FormatText("PPT file: %s was empty!", sourcePath.c_str()));
+        messages.ShowMessage(EmptyPresentationMessage(sourcePath));
         return false;
     }
 

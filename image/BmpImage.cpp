@@ -1,5 +1,6 @@
 #include "image/BmpImage.h"
 
+#include "base/Messages.h"
 #include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 
@@ -108,7 +109,7 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     const bool topDown = h.biHeight < 0;
     if (topDown) {
         if (h.biHeight == std::numeric_limits<std::int32_t>::min())
-            return Fail("Can't allocate memory");
+            return Fail(kCannotAllocateMemory);
         h.biHeight = -h.biHeight;
     }
     // Other depths carry no pixels we could read; refuse them rather than show garbage.
@@ -146,7 +147,7 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
 
     header = h;
     if (!Allocate(h.biWidth, h.biHeight, bitCount, ImageFormat::Bmp))
-        return Fail("Can't allocate memory");
+        return Fail(kCannotAllocateMemory);
     dpiX = DpiFromPelsPerMeter(header.biXPelsPerMeter);
     dpiY = DpiFromPelsPerMeter(header.biYPelsPerMeter);
 
@@ -226,7 +227,7 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     }
 
     if (topDown && !MirrorVertically())
-        return Fail("Can't allocate memory");
+        return Fail(kCannotAllocateMemory);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "image/JpegImage.h"
 
+#include "base/Messages.h"
 #include "base/LittleEndian.h"
 #include "image/ImageStream.h"
 
@@ -169,7 +170,7 @@ bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorMan
     if (!image.Allocate(static_cast<std::int32_t>(cinfo.output_width), static_cast<std::int32_t>(cinfo.output_height),
                         std::uint32_t(components) * 8, ImageFormat::Jpeg)) {
         jpeg_destroy_decompress(&cinfo);
-        image.SetLastError("Can't allocate memory");
+        image.SetLastError(kCannotAllocateMemory);
         return false;
     }
 

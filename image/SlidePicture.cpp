@@ -1,5 +1,6 @@
 #include "image/SlidePicture.h"
 
+#include "base/Messages.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "image/Canvas.h"
@@ -44,7 +45,7 @@ bool FinishSlidePicture(RasterImage& slideImage, bool loaded, const std::string&
     if (!loaded) {
         // The reader's reason, when it gave one, tells a damaged or oversized
         // file from a missing one.
-        std::string message = FormatText("Can't load image file %s!", name.c_str());
+        std::string message = ImageLoadFailure(name);
         if (slideImage.lastError[0] != '\0')
             message += std::string("\n") + slideImage.lastError;
         messages.ShowMessage(message);

@@ -1,5 +1,6 @@
 #include "resources/ResourceTable.h"
 
+#include "base/Messages.h"
 #include "base/MessageSink.h"
 
 namespace slidewell {
@@ -21,7 +22,7 @@ std::optional<ResourceBytes> LoadResource(std::string_view type, int number, Mes
         return std::nullopt;
     }
     if (found->empty()) {
-        messages.ShowMessage("Can't get the size of resource");
+        messages.ShowMessage(kResourceSizeUnknown);
         return std::nullopt;
     }
     return found;

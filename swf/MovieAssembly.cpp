@@ -1,5 +1,6 @@
 #include "swf/MovieAssembly.h"
 
+#include "base/Messages.h"
 #include "base/LittleEndian.h"
 #include "base/MessageSink.h"
 #include "settings/ConversionSettings.h"
@@ -137,9 +138,9 @@ bool AssembleMovie(const MovieDescription& movie, FrameSource& frames, std::vect
         if (Assemble(movie, frames, out))
             return true;
     } catch (const SwfRangeError&) {
-        messages.ShowMessage("Memory Overflow");
+        messages.ShowMessage(kMemoryOverflow);
     } catch (const std::bad_alloc&) {
-        messages.ShowMessage("Memory Overflow");
+        messages.ShowMessage(kMemoryOverflow);
     }
     out.clear();
     return false;

@@ -1,5 +1,6 @@
 #include "swf/MovieWriter.h"
 
+#include "base/Messages.h"
 #include "base/AtomicFile.h"
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
@@ -41,8 +42,7 @@ bool MovieWriter::WriteMovie(const MovieDescription& movie, FrameSource& frames,
         return false;
     if (int error = WriteFileAtomically(outputPath,
                                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-        messages_.ShowMessage(
-            FormatText("Exception when output flash file %s (%s)!", outputPath.c_str(), std::strerror(error)));
+        messages_.ShowMessage(OutputFileFailure("flash", outputPath, error));
         return false;
     }
     return true;
