@@ -6,6 +6,7 @@
 # single process, the engine included) of RUNS runs (default 5).
 #
 #   bench/batch_bench.sh [runs]
+# SLIDEWELL_PEER=OTHER/cli/slidewell adds another build's figures beside ours.
 set -eu
 cd "$(dirname "$0")/.."
 RUNS="${1:-5}"
@@ -20,10 +21,10 @@ for name in $NAMES; do DECKS="$DECKS $WORK/$name.ppt"; done
 echo "ten decks of 15 slides at 640 x 480, default settings, median of $RUNS runs"
 BEFORE_EACH='rm -rf "$WORK/profile" "$WORK/out"'
 # shellcheck disable=SC2086
-measure slidewell 10 deck "$SLIDEWELL" convert --set OpenDest=0 -o "$WORK/out" $DECKS
+measure_both slidewell 10 deck convert --set OpenDest=0 -o "$WORK/out" $DECKS
 # shellcheck disable=SC2086
-measure slidewell-j1 10 deck "$SLIDEWELL" convert --jobs 1 --set OpenDest=0 -o "$WORK/out" $DECKS
+measure_both slidewell-j1 10 deck convert --jobs 1 --set OpenDest=0 -o "$WORK/out" $DECKS
 # shellcheck disable=SC2086
-measure slidewell-j2 10 deck "$SLIDEWELL" convert --jobs 2 --set OpenDest=0 -o "$WORK/out" $DECKS
+measure_both slidewell-j2 10 deck convert --jobs 2 --set OpenDest=0 -o "$WORK/out" $DECKS
 # shellcheck disable=SC2086
 measure soffice-pdf 10 deck soffice "-env:UserInstallation=file://$WORK/profile" --headless --convert-to pdf --outdir "$WORK/out" $DECKS

@@ -4,6 +4,8 @@
 #   bench_prepare TARGET...   builds the targets, sets BUILD, SLIDEWELL and WORK
 #   measure NAME COUNT UNIT COMMAND...   e.g. measure slidewell 50 picture slidewell pictures ...
 # measure needs WORK (a scratch folder) and RUNS; BEFORE_EACH, if set, runs before every run.
+# With SLIDEWELL_PEER set to another build's slidewell, measure_both measures
+# that program right after ours on the same input, in the same run.
 
 # The build folder with TARGETs built, the program in it, and a scratch
 # folder WORK, removed on exit, holding a settings store of its own.
@@ -33,4 +35,11 @@ measure() {
   t=$(median <"$WORK/times"); m=$(median <"$WORK/mems")
   echo "$name $t $m" | awk -v n="$count" -v u="$unit" \
     '{ printf "%-16s %7.2f s  %7.1f ms per %s  peak %6.1f MB\n", $1, $2, $2 * 1000 / n, u, $3 / 1024 }'
+}
+
+# measure_both NAME COUNT UNIT ARGS...: ours, then SLIDEWELL_PEER's when set.
+measure_both() {
+  name="$1"; count="$2"; unit="$3"; shift 3
+  measure "$name" "$count" "$unit" "$SLIDEWELL" "$@"
+  [ -z "${SLIDEWELL_PEER:-}" ] || measure "$name-peer" "$count" "$unit" "$SLIDEWELL_PEER" "$@"
 }
