@@ -92,6 +92,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
             a.inputs = {a.command};
             a.command = "help";
             return a;
+        } else if (arg == "-q" || arg == "--quiet") {
+            a.quiet = true;
         } else if (arg == "-o" || arg == "--output") {
             std::string v;
             if (!next(v))
@@ -230,9 +232,13 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "                    every N-th presentation from the K-th, so that N machines\n"
                "                    given the same list cover it exactly once\n"
                "  -j, --jobs N      convert N presentations at once, each with an engine of its\n"
-               "                    own (default: one per processor); outputs are the same\n" +
+               "                    own (default: one per processor); outputs are the same\n"
+               "  -q, --quiet       print only the presentations that failed and the summary\n" +
                stored +
-               "\nCtrl-C cancels a presentation in hand; twice ends the program.\n"
+               "\nEach presentation gets a line as it ends: its slides, seconds and the files\n"
+               "written, or why it failed. On a terminal a status line below them shows the\n"
+               "presentations done, the failures, slides per second and the time left.\n"
+               "Ctrl-C cancels a presentation in hand; twice ends the program.\n"
                "Exit status: 0 when every presentation converted; 1 when some presentation\n"
                "could not be converted because of the presentation itself (missing, empty,\n"
                "damaged, refused name) or was cancelled; 3 when the engine could not start,\n"

@@ -2,8 +2,10 @@
 
 #include "base/TextFormat.h"
 #include "base/Utf8.h"
+#include "cli/BatchStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
+#include "cli/TerminalLines.h"
 #include "cli/TerminalMessages.h"
 #include "cli/TerminalProgress.h"
 #include "convert/BatchDriver.h"
@@ -118,17 +120,26 @@ int MakeMovieFromPictures(const Arguments& args, OverrideStore& store)
 // only whole status lines are printed.
 class TerminalBatchUi final : public BatchUi {
 public:
-    explicit TerminalBatchUi(bool bars) : bars_(bars) {}
+    TerminalBatchUi(int presentations, int jobs, bool quiet)
+        : messages_(&lines_), status_(lines_, presentations, quiet),
+          display_(quiet ? ProgressDisplay::Nothing : jobs <= 1 ? ProgressDisplay::Bar : ProgressDisplay::StatusOnly)
+    {
+    }
     MessageSink& Messages() override { return messages_; }
     std::unique_ptr<ProgressSink> CreateProgress(const std::string& title) override
     {
-        return std::make_unique<TerminalProgress>(title, stderr, bars_);
+        return std::make_unique<TerminalProgress>(title, lines_, display_);
     }
     void OpenFolder(const std::string&) override {}
+    void PresentationEnded(const PresentationReport& report) override { status_.Ended(report); }
+    // Before the summary.
+    void Finish() { status_.Finish(); }
 
 private:
+    TerminalLines lines_{stderr};
     TerminalMessages messages_;
-    bool bars_;
+    BatchStatus status_;
+    ProgressDisplay display_;
 };
 
 int ConvertPresentations(const Arguments& args, OverrideStore& store)
@@ -163,7 +174,7 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     InstallInterruptHandler();
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int jobs = std::min(args.jobs > 0 ? args.jobs : processors, static_cast<int>(args.inputs.size()));
-    TerminalBatchUi ui(jobs <= 1);
+    TerminalBatchUi ui(static_cast<int>(args.inputs.size()), jobs, args.quiet);
     // One engine for each worker's whole share of the batch.
     const auto makeEngine = [] {
         engine::LibreOfficeOptions options;
@@ -171,6 +182,7 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
         return std::make_shared<engine::LibreOfficeFactory>(options);
     };
     const BatchOutcome outcome = OnConvertInParallel(args.inputs, outputFolder, store, ui, makeEngine, jobs);
+    ui.Finish();
     std::string summary;
     if (!outcome.notConvertedFiles.empty()) {
         summary = "Not converted:\n";

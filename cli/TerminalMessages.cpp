@@ -1,5 +1,7 @@
 #include "cli/TerminalMessages.h"
 
+#include "cli/TerminalLines.h"
+
 #include <cstdio>
 
 namespace slidewell::cli {
@@ -12,13 +14,21 @@ void TerminalMessages::ShowMessage(const std::string& text)
         if (c == '\r')
             c = ' ';
     }
-    std::fprintf(stderr, "slidewell: %s\n", line.c_str());
+    Print("slidewell: " + line);
 }
 
 bool TerminalMessages::AskYesNo(const std::string& text)
 {
-    std::fprintf(stderr, "slidewell: %s (answered No)\n", text.c_str());
+    Print("slidewell: " + text + " (answered No)");
     return false;
+}
+
+void TerminalMessages::Print(const std::string& line)
+{
+    if (lines_)
+        lines_->PrintLine(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 } // namespace slidewell::cli

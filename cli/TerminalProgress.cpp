@@ -1,35 +1,29 @@
 #include "cli/TerminalProgress.h"
 
 #include "cli/Interrupt.h"
-
-#include <unistd.h>
+#include "cli/TerminalLines.h"
 
 namespace slidewell::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
 
-// The status text on one line: its line breaks become spaces.
-std::string OneLine(const std::string& text)
-{
-    std::string s = text;
-    for (char& c : s) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return s;
-}
-
 } // namespace
 
 TerminalProgress::TerminalProgress(const std::string& title, std::FILE* out, bool bar)
-    : model_(title), out_(out), terminal_(::isatty(::fileno(out)) != 0), bar_(bar)
+    : model_(title), ownLines_(std::make_unique<TerminalLines>(out)), lines_(*ownLines_),
+      display_(bar ? ProgressDisplay::Bar : ProgressDisplay::StatusOnly)
+{
+}
+
+TerminalProgress::TerminalProgress(const std::string& title, TerminalLines& lines, ProgressDisplay display)
+    : model_(title), lines_(lines), display_(display)
 {
 }
 
 TerminalProgress::~TerminalProgress()
 {
-    EndLine();
+    EndBar();
 }
 
 void TerminalProgress::SetStatusText(const std::string& text)
@@ -37,8 +31,8 @@ void TerminalProgress::SetStatusText(const std::string& text)
     if (cancelled_ || text == status_)
         return;
     status_ = text;
-    EndLine();
-    std::fprintf(out_, "%s\n", OneLine(text).c_str());
+    if (display_ != ProgressDisplay::Nothing)
+        lines_.PrintLine(OneLine(text));
     Draw();
 }
 
@@ -54,7 +48,7 @@ int TerminalProgress::SetPos(int position)
         return model_.position();
     bool changed = false;
     int previous = model_.SetPos(position, changed);
-    if (terminal_ || changed)
+    if (lines_.terminal() || changed)
         Draw();
     return previous;
 }
@@ -71,17 +65,16 @@ void TerminalProgress::PumpMessages(bool escapeCancels)
     // The command says "Cancelled." once, as it ends.
     if (!cancelled_ && escapeCancels && Interrupted()) {
         cancelled_ = true;
-        EndLine();
+        EndBar();
     }
 }
 
 void TerminalProgress::Draw()
 {
-    if (!bar_)
+    if (display_ != ProgressDisplay::Bar)
         return;
-    if (!terminal_) {
-        std::fprintf(out_, "%s\n", model_.Caption().c_str());
-        std::fflush(out_);
+    if (!lines_.terminal()) {
+        lines_.PrintLine(model_.Caption());
         return;
     }
     int filled = model_.percent() * kBarWidth / 100;
@@ -91,17 +84,21 @@ void TerminalProgress::Draw()
         filled = kBarWidth;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
-    std::fprintf(out_, "\r[%s] %3d%%", bar.c_str(), model_.percent());
-    std::fflush(out_);
-    lineOpen_ = true;
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", model_.percent());
+    lines_.SetDetail("[" + bar + "] " + percent);
 }
 
-void TerminalProgress::EndLine()
+void TerminalProgress::EndBar()
 {
-    if (lineOpen_) {
-        std::fputc('\n', out_);
-        lineOpen_ = false;
-    }
+    if (display_ != ProgressDisplay::Bar || !lines_.terminal())
+        return;
+    // On its own stream the finished bar stays; on a batch's lines the
+    // batch's status stays alone.
+    if (ownLines_)
+        lines_.KeepLive();
+    else
+        lines_.SetDetail("");
 }
 
 } // namespace slidewell::cli

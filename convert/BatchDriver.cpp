@@ -7,8 +7,10 @@
 #include "convert/Autorun.h"
 #include "convert/BatchChecks.h"
 #include "convert/BatchUi.h"
+#include "convert/MessageRelay.h"
 #include "convert/OutputPaths.h"
 #include "convert/PresentationConversion.h"
+#include "convert/PresentationReport.h"
 #include "convert/WebPlayerFiles.h"
 #include "export/EngineError.h"
 #include "export/PresentationEngine.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -27,13 +30,10 @@ namespace {
 // One list entry: its checks, then the presentation through ConvertFile
 // with a progress window of its own. An error escaping the conversion,
 // above all the engine's, ends only this presentation.
-bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
-                  engine::ApplicationFactory& engine, OutputClaims& claims)
+bool TryEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
+              MessageSink& messages, engine::ApplicationFactory& engine, OutputClaims& claims,
+              PresentationReport& report)
 {
-    MessageSink& messages = ui.Messages();
-    // A cancelled run tries nothing more.
-    if (RunCancelRequested())
-        return false;
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
         messages.ShowMessage(FormatText("Source file %s was not found, will be skipped!", path.c_str()));
@@ -49,7 +49,7 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
     std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
     progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
     try {
-        return ConvertFile(path, settings, *progress, engine, messages, &claims);
+        return ConvertFile(path, settings, *progress, engine, messages, &claims, &report);
     } catch (const std::exception& error) {
         progress.reset();
         // An engine ended by a cancel of the run is no fault of the presentation.
@@ -57,6 +57,29 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
             messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
         return false;
     }
+}
+
+// One list entry, told to the program as it ends. A cancelled run tries
+// nothing more, and tells nothing of what it did not try.
+bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
+                  engine::ApplicationFactory& engine, OutputClaims& claims)
+{
+    if (RunCancelRequested())
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    PresentationReport report;
+    report.path = path;
+    MessageRelay messages(ui.Messages());
+    report.converted = TryEntry(path, refused, settings, ui, messages, engine, claims, report);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!report.converted) {
+        // A refusal was shown before the batch began; a cancel shows nothing.
+        report.reason = !messages.last().empty() ? messages.last()
+                        : refused                ? "its outputs would overwrite another presentation's"
+                                                 : "cancelled";
+    }
+    ui.PresentationEnded(report);
+    return report.converted;
 }
 
 // The settings and the checks every presentation of a batch shares.

@@ -115,7 +115,7 @@ bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, co
 }
 
 bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& settings,
-                     const SlideExportRecord& record, MessageSink& messages)
+                     const SlideExportRecord& record, MessageSink& messages, std::vector<std::string>* written)
 {
     const std::size_t n = record.frames.size();
     std::vector<std::string> pageNames, movieNames;
@@ -127,8 +127,11 @@ bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& se
     for (std::size_t i = 0; i < n; ++i) {
         const std::string prev = i > 0 ? pageNames[i - 1] : std::string();
         const std::string next = i + 1 < n ? pageNames[i + 1] : std::string();
-        if (!WriteHtmlPage(movieNames[i], settings.OutputDir + "/" + pageNames[i], settings, prev, next, messages))
+        const std::string pagePath = settings.OutputDir + "/" + pageNames[i];
+        if (!WriteHtmlPage(movieNames[i], pagePath, settings, prev, next, messages))
             return false;
+        if (written)
+            written->push_back(pagePath);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "convert/BatchChecks.h"
 #include "convert/HtmlPage.h"
 #include "convert/OutputPaths.h"
+#include "convert/PresentationReport.h"
 #include "convert/WorkFolder.h"
 #include "export/ExtraPages.h"
 #include "export/SlideExportRecord.h"
@@ -24,7 +25,7 @@ namespace slidewell {
 
 bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, ProgressSink& progress,
                  engine::ApplicationFactory& engine, MessageSink& messages,
-                 OutputClaims* claims)
+                 OutputClaims* claims, PresentationReport* report)
 {
     // The work folder sits in a private folder of this run, so that runs
     // sharing the temporary folder never meet, and goes with it on every
@@ -56,8 +57,13 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
     // A presentation that could not be converted ends here; it counts as not
     // converted even without a cancel.
     bool allMoviesWritten = false;
-    if (!ConvertPresentation(sourcePath, settings, record, progress, allMoviesWritten, messages))
+    const int slides = static_cast<int>(record.frames.size());
+    std::vector<std::string> unreported;
+    std::vector<std::string>& written = report ? report->outputs : unreported;
+    if (!ConvertPresentation(sourcePath, settings, record, progress, allMoviesWritten, messages, &written))
         return false;
+    if (report)
+        report->slides = slides;
     // No page may point at a movie that was not written.
     if (!allMoviesWritten)
         return false;
@@ -67,11 +73,16 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
         if (settings.GenHTML != 0) {
             if (!WriteHtmlPage(SingleOutputName(sourcePath, "swf"), pagePath, settings, "", "", messages))
                 return false;
-            if (settings.GenAutorun != 0 && !WriteAutorun(pagePath, settings.OutputDir + "/autorun.inf", messages))
-                return false;
+            written.push_back(pagePath);
+            if (settings.GenAutorun != 0) {
+                const std::string autorunPath = settings.OutputDir + "/autorun.inf";
+                if (!WriteAutorun(pagePath, autorunPath, messages))
+                    return false;
+                written.push_back(autorunPath);
+            }
         }
     } else if (settings.GenHTML != 0) {
-        if (!WriteSplitPages(sourcePath, settings, record, messages))
+        if (!WriteSplitPages(sourcePath, settings, record, messages, &written))
             return false;
     }
 
@@ -82,7 +93,8 @@ bool ConvertFile(const std::string& sourcePath, ConversionSettings& settings, Pr
 }
 
 bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& settings, SlideExportRecord& record,
-                         ProgressSink& progress, bool& allMoviesWritten, MessageSink& messages)
+                         ProgressSink& progress, bool& allMoviesWritten, MessageSink& messages,
+                         std::vector<std::string>* written)
 {
     allMoviesWritten = false;
     if (!AddExtraPages(settings, record.frames, messages))
@@ -96,8 +108,10 @@ bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& sett
     allMoviesWritten = true;
     if (settings.SplitPPT == 0) {
         ReadyFrames frames(record.frames);
-        allMoviesWritten = writer.WriteMovie(DescribeMovie(settings, record.timings), frames,
-                                             settings.OutputDir + "/" + SingleOutputName(sourcePath, "swf"), progress);
+        const std::string outputPath = settings.OutputDir + "/" + SingleOutputName(sourcePath, "swf");
+        allMoviesWritten = writer.WriteMovie(DescribeMovie(settings, record.timings), frames, outputPath, progress);
+        if (allMoviesWritten && written)
+            written->push_back(outputPath);
         return !progress.IsCancelled();
     }
     for (std::size_t i = 0; i < record.frames.size(); ++i) {
@@ -107,6 +121,8 @@ bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& sett
         ReadyFrames frame(std::span(&record.frames[i], 1));
         if (!writer.WriteMovie(DescribeMovie(settings, record.timings), frame, outputPath, progress))
             allMoviesWritten = false;
+        else if (written)
+            written->push_back(outputPath);
         if (progress.IsCancelled())
             return false;
     }

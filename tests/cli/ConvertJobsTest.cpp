@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 
 using namespace slidewell::test;
@@ -41,10 +43,19 @@ TEST(ConvertJobs, SideBySideGivesTheOutputsOfOneAtATime)
     // As one at a time leaves it: the page of the list's first presentation.
     EXPECT_EQ(ReadFileBytes(dir / "two/autorun.inf"), "[autorun]\r\nShellExecute=\"first.htm\"");
 
-    // Every line of the side-by-side run is one whole line of its own.
+    // Every line of the side-by-side run is one whole line of its own, and
+    // each presentation has one line as it ends, numbered in the order they end.
     std::istringstream err(ReadFileBytes(dir / "err.txt"));
+    const std::regex ended(R"(\[([1-4])/4\] (\w+)\.ppt: [1-9][0-9]* slides in [0-9.]+s -> two/\2\.swf, two/\2\.htm)");
     int loading = 0;
+    std::vector<std::string> endedDecks;
     for (std::string line; std::getline(err, line);) {
+        std::smatch end;
+        if (std::regex_match(line, end, ended)) {
+            EXPECT_EQ(end[1], std::to_string(endedDecks.size() + 1)) << line;
+            endedDecks.push_back(end[2]);
+            continue;
+        }
         const bool known = line.rfind("Loading File: ", 0) == 0 || line.rfind("Analysing Speaker Notes of File: ", 0) == 0
                            || line.rfind("Converting File: ", 0) == 0
                            || line == "4 of 4 presentation(s) converted into two";
@@ -52,4 +63,21 @@ TEST(ConvertJobs, SideBySideGivesTheOutputsOfOneAtATime)
         loading += line.rfind("Loading File: ", 0) == 0;
     }
     EXPECT_EQ(loading, 4);
+    std::sort(endedDecks.begin(), endedDecks.end());
+    EXPECT_EQ(endedDecks, (std::vector<std::string>{"first", "fourth", "second", "third"}));
+}
+
+// --quiet: a presentation that failed, with its reason, and the summary.
+TEST(ConvertJobs, QuietKeepsOnlyFailuresAndTheSummary)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "Empty.ppt", "");
+    EXPECT_EQ(RunSlidewell(dir, "convert --quiet -o out Empty.ppt"), 1);
+    const std::string err = ReadFileBytes(dir / "err.txt");
+    EXPECT_TRUE(std::regex_match(err, std::regex(R"(slidewell: PPT file: Empty\.ppt was empty!
+\[1/1\] Empty\.ppt: FAILED after [0-9.]+s: PPT file: Empty\.ppt was empty!
+Not converted:
+  Empty\.ppt
+0 of 1 presentation\(s\) converted into out
+)"))) << err;
 }

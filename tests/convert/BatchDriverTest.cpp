@@ -39,6 +39,7 @@ public:
         return p;
     }
     void OpenFolder(const std::string& path) override { opened.push_back(path); }
+    void PresentationEnded(const PresentationReport& report) override { ended.push_back(report); }
 
     // Keeps every status text of every presentation, in order.
     struct Progress : FakeProgress {
@@ -50,6 +51,7 @@ public:
     RecordingMessages messages;
     std::vector<std::string> opened;
     std::vector<std::string> statusTexts;
+    std::vector<PresentationReport> ended;
     int created = 0;
     int cancelPresentation = 0;
 };
@@ -427,4 +429,58 @@ TEST_F(BatchDriverTest, StoredDelayOutOfRangeIsTold)
     EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
     EXPECT_EQ(ui.messages.shown,
               std::vector<std::string>{"The stored Delay 10000 is outside 0 to 9999 seconds; 3 seconds are used."});
+}
+
+// The program hears of each presentation as it ends, with what the
+// conversion wrote or why it did not.
+TEST_F(BatchDriverTest, EachPresentationIsToldAsItEnds)
+{
+    store.values["GenAutorun"] = "1";
+    engine.failOn = "Presentations.Open";
+    engine.failOnCall = 2;
+    ui.cancelPresentation = 3;
+    const std::string a = Source("A.ppt"), b = Source("B.ppt"), c = Source("C.ppt");
+    const std::string missing = dir / "talks/Gone.ppt";
+    fs::create_directories(dir / "talks/other");
+    const std::string sameName = dir / "talks/other/C.ppt";
+    WriteFileBytes(sameName, "deck");
+    Convert({sameName, a, missing, b, c});
+
+    struct Told {
+        std::string path;
+        bool converted;
+        int slides;
+        std::vector<std::string> outputs;
+        std::string reason;
+    };
+    const Told told[] = {
+        {c, true, 3, {out() + "/C.swf", out() + "/C.htm", out() + "/autorun.inf"}, ""},
+        {b, false, 0, {}, b + " could not be converted:\nScripted failure in Presentations.Open."},
+        {missing, false, 0, {}, "Source file " + missing + " was not found, will be skipped!"},
+        {a, false, 0, {}, "cancelled"},
+        {sameName, false, 0, {}, "its outputs would overwrite another presentation's"},
+    };
+    ASSERT_EQ(ui.ended.size(), std::size(told));
+    for (std::size_t i = 0; i < std::size(told); ++i) {
+        const PresentationReport& r = ui.ended[i];
+        EXPECT_EQ(r.path, told[i].path);
+        EXPECT_EQ(r.converted, told[i].converted) << r.path;
+        EXPECT_EQ(r.slides, told[i].slides) << r.path;
+        EXPECT_EQ(r.outputs, told[i].outputs) << r.path;
+        EXPECT_EQ(r.reason, told[i].reason) << r.path;
+        EXPECT_GE(r.seconds, 0.0) << r.path;
+    }
+
+    // Split by title: every movie, then every page, as written.
+    ui.ended.clear();
+    store.values["SplitPPT"] = "1";
+    fs::remove_all(out());
+    Convert({Source("Deck.ppt")});
+    ASSERT_EQ(ui.ended.size(), 1u);
+    std::vector<std::string> outputs;
+    for (const char* ext : {".swf", ".htm"})
+        for (const char* name : {"Intro_1", "(untitled_1)", "intro_2"})
+            outputs.push_back(out() + "/" + name + ext);
+    EXPECT_EQ(ui.ended[0].outputs, outputs);
+    EXPECT_EQ(ui.ended[0].slides, 3);
 }

@@ -18,6 +18,8 @@ struct Arguments {
     std::optional<std::pair<int, int>> shard;
     // --jobs N: presentations converted at once; 0 for one per processor.
     int jobs = 0;
+    // --quiet: only failures and the summary.
+    bool quiet = false;
 };
 
 // The K-th of N disjoint parts of a list, which together cover it: every N-th

@@ -5,15 +5,27 @@
 #include "base/ProgressSink.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace slidewell::cli {
 
+class TerminalLines;
+
+// What a progress shows of itself.
+enum class ProgressDisplay {
+    Bar,        // status texts and the bar (captions off a terminal)
+    StatusOnly, // status texts only: presentations converted side by side
+    Nothing,    // --quiet
+};
+
 class TerminalProgress final : public ProgressSink {
 public:
-    // Without bar only the status texts are printed, each a whole line:
-    // for presentations converted side by side.
+    // On a stream of its own; without bar only the status texts are printed.
     explicit TerminalProgress(const std::string& title, std::FILE* out = stderr, bool bar = true);
+    // On lines shared with a batch's other output; the bar is drawn after the
+    // batch's status on the live line.
+    TerminalProgress(const std::string& title, TerminalLines& lines, ProgressDisplay display);
     ~TerminalProgress() override;
 
     void SetStatusText(const std::string& text) override;
@@ -25,14 +37,13 @@ public:
 
 private:
     void Draw();
-    void EndLine();
+    void EndBar();
 
     ProgressModel model_;
-    std::FILE* out_;
-    bool terminal_;
-    bool bar_;
+    std::unique_ptr<TerminalLines> ownLines_;
+    TerminalLines& lines_;
+    ProgressDisplay display_;
     bool cancelled_ = false;
-    bool lineOpen_ = false;
     std::string status_;
 };
 

@@ -2,6 +2,8 @@
 // What a batch conversion needs from the program that runs it: message
 // boxes, one progress window per presentation, and opening a folder.
 
+#include "convert/PresentationReport.h"
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,9 @@ public:
     virtual std::unique_ptr<ProgressSink> CreateProgress(const std::string& title) = 0;
     // Opens a folder in the desktop's file manager.
     virtual void OpenFolder(const std::string& path) = 0;
+    // A presentation the batch tried has ended, after its messages; from
+    // the worker that converted it.
+    virtual void PresentationEnded(const PresentationReport&) {}
 };
 
 } // namespace slidewell

@@ -2,6 +2,7 @@
 // HTML pages that embed the movies.
 
 #include <string>
+#include <vector>
 
 namespace slidewell {
 
@@ -14,8 +15,10 @@ struct SlideExportRecord;
 bool WriteHtmlPage(const std::string& movieName, const std::string& pagePath, const ConversionSettings& settings,
                    const std::string& prevName, const std::string& nextName, MessageSink& messages);
 
-// Writes the chained pages of a presentation split into one movie per slide.
+// Writes the chained pages of a presentation split into one movie per
+// slide; written, when given, gets the path of each page written.
 bool WriteSplitPages(const std::string& sourcePath, const ConversionSettings& settings,
-                     const SlideExportRecord& record, MessageSink& messages);
+                     const SlideExportRecord& record, MessageSink& messages,
+                     std::vector<std::string>* written = nullptr);
 
 } // namespace slidewell
