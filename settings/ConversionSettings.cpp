@@ -49,6 +49,14 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
                                         AllowedValues(delay).c_str(), delay.defaultValue));
         out.Delay = delay.defaultValue;
     }
+    // No picture is made at no pixels, nor at more than a frame can take.
+    constexpr const IntOption& ratio = Option("PixelRatio");
+    if (!IsAllowed(ratio, out.PixelRatio)) {
+        if (notes)
+            notes->push_back(FormatText("The stored PixelRatio %d is not %s; %d is used.", out.PixelRatio,
+                                        AllowedValues(ratio).c_str(), ratio.defaultValue));
+        out.PixelRatio = ratio.defaultValue;
+    }
     if (out.ShowNav == 0)
         out.InsHelp = 0;
     // Width, Height and JpgQlt are taken as stored; a frame size out of range
