@@ -99,7 +99,7 @@ private slots:
             {"Scale", "0"},    {"Notes", "0"},     {"Width", "640"}, {"Height", "480"}, {"JpgQlt", "90"},
             {"SharpFont", "1"}, {"Fade", "1"},     {"UsePptTime", "0"}, {"ShowNav", "1"}, {"InsHelp", "0"},
             {"Delay", "3"},    {"AutoStart", "0"}, {"Loop", "0"},    {"GenHTML", "1"}, {"GenAutorun", "0"},
-            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}};
+            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}, {"PixelRatio", "1"}};
         QCOMPARE(store_.values, expected);
     }
 
@@ -260,7 +260,7 @@ private slots:
 
     void densityBoxStoresThePixelRatio()
     {
-        store_.values["PixelRatio"] = "2";
+        store_.WriteInt("PixelRatio", 2);
         sheet_ = std::make_unique<CMySheet>(store_, nullptr, &messages_);
         sheet_->show();
         sheet_->SetActivePage(Quality);

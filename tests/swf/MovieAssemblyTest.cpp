@@ -206,8 +206,10 @@ TEST(MovieAssembly, BitmapFillPlacesPixelRatioPicturePixelsOnAFramePixel)
         // The shape still covers the frame, whatever the picture's pixels.
         test::BitReader bounds(movie.data() + shape.body + 2, shape.length - 2);
         const int bits = static_cast<int>(bounds.Unsigned(5));
-        EXPECT_EQ((std::vector<int>{bounds.Signed(bits), bounds.Signed(bits), bounds.Signed(bits), bounds.Signed(bits)}),
-                  (std::vector<int>{0, 12800, 0, 9600}));
+        std::vector<int> box;
+        for (int side = 0; side < 4; ++side)
+            box.push_back(bounds.Signed(bits));
+        EXPECT_EQ(box, (std::vector<int>{0, 12800, 0, 9600}));
         // One fill style: clipped bitmap, the slide's bitmap, then its matrix.
         const std::size_t fill = shape.body + 2 + bounds.BytesUsed();
         ASSERT_EQ(movie[fill], 1);
