@@ -4,6 +4,7 @@
 // A 480 x 360 frame on white; where each record lands is the test's to know
 // (tests/player/tags.test.mjs keeps the same numbers).
 
+#include "base/LittleEndian.h"
 #include "swf/Tags.h"
 
 #include <algorithm>
@@ -86,7 +87,11 @@ DefineBitsLossless AlphaBitmap(int id)
             argb.insert(argb.end(), pixel[x / 10], pixel[x / 10] + 4);
         }
     }
-    return {.id = id, .version = 2, .format = DefineBitsLossless::Rgb32, .width = 30, .height = 20,
+    return {.id = id,
+            .version = 2,
+            .format = DefineBitsLossless::Rgb32,
+            .width = 30,
+            .height = 20,
             .zlibData = StoredZlib(argb)};
 }
 
@@ -133,15 +138,15 @@ Bytes Movie()
     define(Filled(++id, Box(60, 10, 110, 110), FillStyle::SolidColor(Rgba(255, 0, 0, 128))));
 
     // Gradients of one stop fill plainly; eight stops lie where their ratios say.
-    define(Filled(++id, Box(130, 10, 210, 50), FillStyle::Gradient(FillStyle::Linear, Box(130, 10, 210, 50),
-                                                                   {{0, Hex(0x00FF00)}})));
+    define(Filled(++id, Box(130, 10, 210, 50),
+                  FillStyle::Gradient(FillStyle::Linear, Box(130, 10, 210, 50), {{0, Hex(0x00FF00)}})));
     define(Filled(++id, Box(230, 10, 270, 50),
                   FillStyle::Gradient(FillStyle::Radial, Box(230, 10, 270, 50), {{128, Hex(0xFF00FF)}}), true));
-    define(Filled(++id, Box(130, 60, 470, 100), FillStyle::Gradient(FillStyle::Linear, Box(130, 60, 470, 100),
-                                                                    EightStops())));
+    define(Filled(++id, Box(130, 60, 470, 100),
+                  FillStyle::Gradient(FillStyle::Linear, Box(130, 60, 470, 100), EightStops())));
     // A radial gradient of eight stops on a circle of curved edges.
-    define(Filled(++id, Box(10, 130, 110, 230), FillStyle::Gradient(FillStyle::Radial, Box(10, 130, 110, 230),
-                                                                    EightStops()), true));
+    define(Filled(++id, Box(10, 130, 110, 230),
+                  FillStyle::Gradient(FillStyle::Radial, Box(10, 130, 110, 230), EightStops()), true));
 
     // An outline of a 6-pixel line and no fill.
     DefineShape frame{.id = ++id, .bounds = Box(127, 117, 233, 203), .version = 3};
@@ -165,8 +170,13 @@ Bytes Movie()
     // Glyph outlines at twice the em square, in purple, baseline at y 350.
     const int font = ++id;
     tags += Write(TestFont(font));
-    DefineText text{.id = ++id, .version = 2, .bounds = Box(0, -100, 220, 0), .matrix = Matrix::Translate(Px(20), Px(350))};
-    text.records.push_back({.fontId = font, .height = 2048, .color = Rgba(128, 0, 128), .xOffset = 0, .yOffset = 0,
+    DefineText text{
+        .id = ++id, .version = 2, .bounds = Box(0, -100, 220, 0), .matrix = Matrix::Translate(Px(20), Px(350))};
+    text.records.push_back({.fontId = font,
+                            .height = 2048,
+                            .color = Rgba(128, 0, 128),
+                            .xOffset = 0,
+                            .yOffset = 0,
                             .glyphs = {{0, 2000}, {1, 2000}}});
     tags += Write(text);
     place(text.id);
@@ -181,9 +191,7 @@ Bytes Movie()
     header.U16(15 << 8);
     header.U16(1);
     Bytes movie = header.out + tags;
-    const auto length = static_cast<std::uint32_t>(movie.size());
-    for (int i = 0; i < 4; ++i)
-        movie[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    slidewell::PutLe32(movie.data() + 4, static_cast<std::uint32_t>(movie.size()));
     return movie;
 }
 
