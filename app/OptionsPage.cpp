@@ -99,6 +99,16 @@ void OptionsPage::Bind(QCheckBox* box, const IntOption& option)
                          [box](std::int32_t value) { PutCheck(box, value); }});
 }
 
+void OptionsPage::Bind(QCheckBox* box, const IntOption& option, std::int32_t unchecked, std::int32_t checked)
+{
+    bindings_.push_back({&option,
+                         [box, unchecked, checked](std::int32_t& value) {
+                             value = box->isChecked() ? checked : unchecked;
+                             return true;
+                         },
+                         [box, checked](std::int32_t value) { box->setChecked(value == checked); }});
+}
+
 void OptionsPage::Bind(QButtonGroup* group, const IntOption& option)
 {
     bindings_.push_back({&option,

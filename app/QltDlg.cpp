@@ -32,10 +32,14 @@ CQltDlg::CQltDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     percent_->setWordWrap(false);
     QCheckBox* sharpFont = AddCheck(
         1026, QStringLiteral("Sharpen font edge (may downgrade background quality in some cases)"), 40, 167, 242, 10);
+    QCheckBox* density = AddCheck(1028, QStringLiteral("Twice the pixels for high-density screens (larger movies)"),
+                                  40, 180, 242, 10);
     BindSigned(width, Option("Width"));
     BindSigned(height, Option("Height"));
     Bind(quality_, Option("JpgQlt"));
     Bind(sharpFont, Option("SharpFont"));
+    Bind(density, Option("PixelRatio"), 1, 2);
+    connect(density, &QCheckBox::clicked, this, [this] { SetModified(); });
     connect(quality_, &QSlider::valueChanged, this, [this] {
         ShowQuality();
         SetModified();

@@ -4,12 +4,15 @@
 //   export_bench [--startup] [--keep FOLDER] DECK.ppt [WIDTH HEIGHT]
 //   export_bench --starts N
 //   export_bench --frames SLIDES.pdf [WIDTH HEIGHT]
+//   export_bench --draw SLIDES.pdf PAGE WIDTH HEIGHT OUT.ppm
 //
 // --startup first times an engine start and quit alone, so that the time per
 // slide beyond them can be told. --starts times N engine starts (until the
 // engine answers) and quits alone and prints their medians. --keep copies
 // the slide pictures into FOLDER. --frames times the picture route alone:
-// a PDF's pages drawn, fitted and encoded as the movie's JPEGs.
+// a PDF's pages drawn, fitted and encoded as the movie's JPEGs. --draw
+// writes one page (from 1) as drawn, unencoded, for comparing what a player
+// shows with the page itself.
 
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
@@ -86,6 +89,29 @@ int TimeFrames(const char* pdf, int width, int height)
     return 0;
 }
 
+int DrawPage(const char* pdf, int page, int width, int height, const char* out)
+{
+    std::string error;
+    const auto pages = slidewell::PdfPages::Open(pdf, error);
+    slidewell::DrawnPage drawn;
+    if (!pages || !pages->Draw(page - 1, width, height, drawn, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* file = std::fopen(out, "wb");
+    if (!file)
+        return 1;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* bgrx = drawn.pixels.get() + std::size_t(y) * drawn.stride;
+        for (int x = 0; x < width; ++x, bgrx += 4) {
+            const std::uint8_t rgb[3] = {bgrx[2], bgrx[1], bgrx[0]};
+            std::fwrite(rgb, 1, 3, file);
+        }
+    }
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
 class QuietProgress : public slidewell::ProgressSink {
 public:
     void SetStatusText(const std::string&) override {}
@@ -112,6 +138,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--starts")
         return TimeStarts(std::atoi(argv[2]));
+    if (argc == 7 && std::string(argv[1]) == "--draw")
+        return DrawPage(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     if ((argc == 3 || argc == 5) && std::string(argv[1]) == "--frames")
         return TimeFrames(argv[2], argc == 5 ? std::atoi(argv[3]) : 640, argc == 5 ? std::atoi(argv[4]) : 480);
     const bool startup = argc > 1 && std::string(argv[1]) == "--startup";

@@ -39,6 +39,7 @@ const Flag kFlags[] = {
     {"--width", &Option("Width"), 0, true},
     {"--height", &Option("Height"), 0, true},
     {"--quality", &Option("JpgQlt"), 0, true},
+    {"--pixel-ratio", &Option("PixelRatio"), 0, true},
     {"--delay", &Option("Delay"), 0, true},
     {"--nav", &Option("ShowNav"), 0, false},
     {"--no-nav", &Option("ShowNav"), 1, false},
@@ -205,6 +206,9 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
         ")\n"
         "  --quality N       JPEG quality, " +
         AllowedValues(Option("JpgQlt")) +
+        "\n"
+        "  --pixel-ratio N   pictures at N times the frame's pixels, " +
+        AllowedValues(Option("PixelRatio")) +
         "\n"
         "  --delay N         autoplay every N seconds (fixed interval)\n"
         "  --nav, --no-nav   show or hide the navigation panel\n"

@@ -43,17 +43,22 @@ int ShowSettings(const SettingsStore& store)
     return 0;
 }
 
+// A stored value the snapshot had to replace; a run refuses it instead.
+bool StoredAllowed(const SettingsStore& store, const IntOption& option, const char* what, const char* unit)
+{
+    const std::int32_t stored = store.ReadInt(option.name, option.defaultValue);
+    if (IsAllowed(option, stored))
+        return true;
+    std::fprintf(stderr, "slidewell: %s must be %s%s, not %d\n", what, AllowedValues(option).c_str(), unit, stored);
+    return false;
+}
+
 // Options a run cannot work with are refused before any work starts.
 bool CheckRanges(const SettingsStore& store, const ConversionSettings& s)
 {
-    // The snapshot has already replaced it; a run says so instead.
-    constexpr const IntOption& delay = Option("Delay");
-    const std::int32_t storedDelay = store.ReadInt(delay.name, delay.defaultValue);
-    if (!IsAllowed(delay, storedDelay)) {
-        std::fprintf(stderr, "slidewell: the autoplay interval must be %s seconds, not %d\n",
-                     AllowedValues(delay).c_str(), storedDelay);
+    if (!StoredAllowed(store, Option("Delay"), "the autoplay interval", " seconds")
+        || !StoredAllowed(store, Option("PixelRatio"), "the pixel ratio", ""))
         return false;
-    }
     if (!IsAllowed(Option("Width"), s.Width) || !IsAllowed(Option("Height"), s.Height)) {
         std::fprintf(stderr, "slidewell: the frame size must be %d to %d pixels each way, not %d x %d\n",
                      kMinFrameSize, kMaxFrameSize, s.Width, s.Height);

@@ -1,5 +1,6 @@
 #include "convert/PictureMovie.h"
 
+#include "export/PictureFormat.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
@@ -42,7 +43,7 @@ private:
 bool MakeMovieFromPictures(const std::vector<std::string>& paths, ConversionSettings& settings,
                            const std::string& outputPath, ProgressSink& progress, MessageSink& messages)
 {
-    PictureFrames frames(paths, {settings.Width, settings.Height, settings.JpgQlt}, messages);
+    PictureFrames frames(paths, PictureFormat(settings), messages);
     MovieWriter writer(messages);
     // Without a presentation there are no slide timings.
     return writer.WriteMovie(DescribeMovie(settings, {}), frames, outputPath, progress);

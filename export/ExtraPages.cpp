@@ -1,6 +1,7 @@
 #include "export/ExtraPages.h"
 
 #include "base/MessageSink.h"
+#include "export/PictureFormat.h"
 #include "image/RasterImage.h"
 #include "image/SlidePicture.h"
 #include "resources/ResourceTable.h"
@@ -22,8 +23,7 @@ bool MakePage(int resourceId, const char* name, const ConversionSettings& settin
     if (!bytes)
         return false;
     RasterImage work;
-    return PrepareSlidePicture(work, *bytes, name, {settings.Width, settings.Height, settings.JpgQlt}, 0, page.jpeg,
-                               messages);
+    return PrepareSlidePicture(work, *bytes, name, PictureFormat(settings), 0, page.jpeg, messages);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/TextFormat.h"
 #include "export/OutputNames.h"
 #include "export/PdfPages.h"
+#include "export/PictureFormat.h"
 #include "export/PresentationEngine.h"
 #include "export/SlideFrames.h"
 #include "image/SlidePicture.h"
@@ -127,12 +128,14 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     if (count < 1)
         return MakeWorkFolder(workFolder, messages);
     // Sharp: drawn at the largest size of the slide's own shape inside the
-    // frame; else at 96 dpi and area-averaged into the frame.
+    // picture; else at 96 dpi (times the pixel ratio) and area-averaged into it.
+    const FrameFormat picture = PictureFormat(settings);
     std::unique_ptr<PageSetup> page = presentation.PageSetup();
     const double width = page->SlideWidth(), height = page->SlideHeight();
-    PixelSize size = settings.SharpFont ? FittedSize(width, height, settings.Width, settings.Height)
-                                        : PixelSize{std::int32_t(std::lround(width * 96 / 72)),
-                                                    std::int32_t(std::lround(height * 96 / 72))};
+    const int dotsPerInch = 96 * settings.PixelRatio;
+    PixelSize size = settings.SharpFont ? FittedSize(width, height, picture.width, picture.height)
+                                        : PixelSize{std::int32_t(std::lround(width * dotsPerInch / 72)),
+                                                    std::int32_t(std::lround(height * dotsPerInch / 72))};
     size.width = std::max(size.width, std::int32_t(1));
     size.height = std::max(size.height, std::int32_t(1));
 
@@ -146,8 +149,7 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     if (pages && pages->Count() != count)
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
     else if (pages)
-        ok = DrawSlideFrames(*pages, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
-                             settings.PictureThreads, frames, error);
+        ok = DrawSlideFrames(*pages, size.width, size.height, picture, settings.PictureThreads, frames, error);
     pages.reset();
     ::unlink(pdf.c_str());
     // A cancelled run is no fault to report.

@@ -30,6 +30,25 @@ bool IsAllowed(const IntOption& option, std::int32_t value)
     return value >= option.minValue && value <= option.maxValue;
 }
 
+namespace {
+
+// A stored value outside the option's values gives way to its default; a
+// note says so, with the values' unit.
+void ReplaceOutOfRange(const IntOption& option, const char* unit, std::int32_t& value, std::vector<std::string>* notes)
+{
+    if (IsAllowed(option, value))
+        return;
+    if (notes) {
+        const bool two = option.maxValue == option.minValue + 1;
+        notes->push_back(FormatText("The stored %s %d is %s %s%s; %d%s %s used.", option.name, value,
+                                    two ? "not" : "outside", AllowedValues(option).c_str(), unit,
+                                    option.defaultValue, unit, *unit ? "are" : "is"));
+    }
+    value = option.defaultValue;
+}
+
+} // namespace
+
 void LoadConversionSettings(const SettingsStore& store, const std::string& outputFolder, ConversionSettings& out,
                             std::vector<std::string>* notes)
 {
@@ -42,13 +61,9 @@ void LoadConversionSettings(const SettingsStore& store, const std::string& outpu
     }
     if (out.SplitPPT == 0)
         out.UseTitle = 0;
-    constexpr const IntOption& delay = Option("Delay");
-    if (!IsAllowed(delay, out.Delay)) {
-        if (notes)
-            notes->push_back(FormatText("The stored Delay %d is outside %s seconds; %d seconds are used.", out.Delay,
-                                        AllowedValues(delay).c_str(), delay.defaultValue));
-        out.Delay = delay.defaultValue;
-    }
+    ReplaceOutOfRange(Option("Delay"), " seconds", out.Delay, notes);
+    // No picture is made at no pixels, nor at more than a frame can take.
+    ReplaceOutOfRange(Option("PixelRatio"), "", out.PixelRatio, notes);
     if (out.ShowNav == 0)
         out.InsHelp = 0;
     // Width, Height and JpgQlt are taken as stored; a frame size out of range

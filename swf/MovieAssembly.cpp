@@ -51,12 +51,13 @@ Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
     return sprite;
 }
 
-// A frame-sized rectangle filled with the slide's bitmap, one pixel a
-// bitmap pixel.
-Bytes SlideShape(const SlideIds& ids, std::int32_t width, std::int32_t height)
+// A frame-sized rectangle filled with the slide's bitmap, pixelRatio bitmap
+// pixels to a frame pixel each way.
+Bytes SlideShape(const SlideIds& ids, std::int32_t width, std::int32_t height, std::int32_t pixelRatio)
 {
+    const double twipsPerPixel = 20.0 / pixelRatio;
     DefineShape s{.id = ids.shape, .bounds = {0, width, 0, height}};
-    s.shape.fills.push_back(FillStyle::Bitmap(ids.bitmap, Matrix::Scale(20.0, 20.0)));
+    s.shape.fills.push_back(FillStyle::Bitmap(ids.bitmap, Matrix::Scale(twipsPerPixel, twipsPerPixel)));
     s.shape.Style(1, 0, std::nullopt);
     s.shape.LineTo(width, 0);
     s.shape.LineTo(width, height);
@@ -108,7 +109,7 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
             return false;
         const SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
         out += SlideBitmap(s.bitmap, frame->jpeg);
-        out += SlideShape(s, width, height);
+        out += SlideShape(s, width, height, movie.pixelRatio);
         if (out.size() > kMostMovieBytes)
             throw SwfRangeError("movie too large");
     }

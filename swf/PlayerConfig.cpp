@@ -53,6 +53,7 @@ MovieDescription DescribeMovie(ConversionSettings& settings, const std::vector<s
     BuildPlayerConfig(settings, timings, movie.playerConfig);
     movie.frameWidth = settings.Width;
     movie.frameHeight = settings.Height;
+    movie.pixelRatio = settings.PixelRatio;
     return movie;
 }
 

@@ -28,7 +28,7 @@ std::set<std::string> Names(const test::MemorySettingsStore& store)
 }
 
 const std::set<std::string> kGeneral{"BlankEnd", "UnProtect", "NoPrint", "Align", "OpenDest", "Scale", "Notes"};
-const std::set<std::string> kQuality{"Width", "Height", "JpgQlt", "SharpFont"};
+const std::set<std::string> kQuality{"Width", "Height", "JpgQlt", "SharpFont", "PixelRatio"};
 const std::set<std::string> kNavigation{"Fade", "UsePptTime", "ShowNav", "InsHelp", "Delay", "AutoStart", "Loop"};
 const std::set<std::string> kOutput{"GenHTML", "GenAutorun", "SplitPPT", "UseTitle", "WebPlayer"};
 
@@ -99,7 +99,7 @@ private slots:
             {"Scale", "0"},    {"Notes", "0"},     {"Width", "640"}, {"Height", "480"}, {"JpgQlt", "90"},
             {"SharpFont", "1"}, {"Fade", "1"},     {"UsePptTime", "0"}, {"ShowNav", "1"}, {"InsHelp", "0"},
             {"Delay", "3"},    {"AutoStart", "0"}, {"Loop", "0"},    {"GenHTML", "1"}, {"GenAutorun", "0"},
-            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}};
+            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}, {"PixelRatio", "1"}};
         QCOMPARE(store_.values, expected);
     }
 
@@ -258,6 +258,20 @@ private slots:
         QCOMPARE(store_.values["Width"], std::string("800"));
     }
 
+    void densityBoxStoresThePixelRatio()
+    {
+        store_.WriteInt("PixelRatio", 2);
+        sheet_ = std::make_unique<CMySheet>(store_, nullptr, &messages_);
+        sheet_->show();
+        sheet_->SetActivePage(Quality);
+        auto* density = sheet_->Page(Quality)->findChild<QCheckBox*>("1028");
+        QVERIFY(density->isChecked());
+        density->click();
+        QVERIFY(sheet_->ApplyButton()->isEnabled());
+        sheet_->OkButton()->click();
+        QCOMPARE(store_.values["PixelRatio"], std::string("1"));
+    }
+
     void generalClicksEnableApply()
     {
         QVERIFY(!sheet_->ApplyButton()->isEnabled());
@@ -276,7 +290,7 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("General") << int(General) << QStringList{"1026", "1033", "1035", "1036", "1037", "1050"};
-        QTest::newRow("Quality") << int(Quality) << QStringList{"1024", "1025", "1027", "1026"};
+        QTest::newRow("Quality") << int(Quality) << QStringList{"1024", "1025", "1027", "1026", "1028"};
         QTest::newRow("Navigation") << int(Navigation)
                                     << QStringList{"1041", "1023", "1045", "1044", "1046", "1024", "1042", "1026", "1033"};
         QTest::newRow("Output") << int(Output) << QStringList{"1039", "1037", "1040", "1036"};

@@ -26,6 +26,8 @@ TEST(ParseArguments, Accepted)
         {{"convert", "--delay", "5", "--nav", "--loop", "-o", "out", "--", "-odd.ppt"},
          "convert", "out", {{"Delay", 5}, {"UsePptTime", 1}, {"ShowNav", 0}, {"Loop", 1}}, {"-odd.ppt"}},
         {{"convert", "--set", "Delay=9999", "x.pps"}, "convert", std::nullopt, {{"Delay", 9999}}, {"x.pps"}},
+        {{"pictures", "--pixel-ratio", "2", "-o", "m.swf", "a.bmp"}, "pictures", "m.swf", {{"PixelRatio", 2}},
+         {"a.bmp"}},
         {{"pictures", "--help"}, "help", std::nullopt, {}, {"pictures"}},
     };
     for (const Case& c : cases) {

@@ -55,6 +55,8 @@ TEST(HostileInput, RefusedWithTheRightStatusAndMessage)
         // Options
         {"delay too long", "convert -o out --delay 10000 hostile-deck-7f3a.ppt", 2,
          "the autoplay interval must be 0 to 9999 seconds, not 10000"},
+        {"pixel ratio too large", "convert -o out --pixel-ratio 3 hostile-deck-7f3a.ppt", 2,
+         "the pixel ratio must be 1 or 2, not 3"},
         {"negative delay", "pictures -o m.swf --set Delay=-1 a.bmp", 2, "--set Delay needs 0 to 9999, not '-1'"},
         {"number too big", "convert --set Width=99999999999 hostile-deck-7f3a.ppt", 2,
          "--set Width needs 16 to 2048, not '99999999999'"},

@@ -72,6 +72,29 @@ function checkStructure(bytes, slides) {
     throw new Error(`bad timeline: ${frames} frames, sprite ${sprite.id} of ${sprite.frameCount}`);
 }
 
+// A 24-bit bottom-up BMP whose pixel x, y (y from the top) is colourAt(x, y).
+export function writeBmp(file, width, height, colourAt) {
+  const stride = (width * 3 + 3) & ~3;
+  const b = Buffer.alloc(54 + stride * height);
+  b.write("BM", 0, "latin1");
+  b.writeUInt32LE(b.length, 2);
+  b.writeUInt32LE(54, 10);
+  b.writeUInt32LE(40, 14);
+  b.writeInt32LE(width, 18);
+  b.writeInt32LE(height, 22);
+  b.writeUInt16LE(1, 26);
+  b.writeUInt16LE(24, 28);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) {
+      const hex = colourAt(x, y);
+      const i = 54 + (height - 1 - y) * stride + x * 3;
+      b[i] = hex & 255;
+      b[i + 1] = (hex >> 8) & 255;
+      b[i + 2] = (hex >> 16) & 255;
+    }
+  fs.writeFileSync(file, b);
+}
+
 // ---- server -----------------------------------------------------------------
 
 // One page per test file holds Ruffle; each viewer puts a new player into it,
@@ -163,7 +186,9 @@ export async function startServer() {
 // every launch). The stage page's clock is ours: it runs with real time
 // unless a viewer freezes it. AwayFL draws with WebGL, which headless
 // Chromium gives it only through SwiftShader.
-export async function startBrowser(server, { webgl = false } = {}) {
+// deviceScaleFactor gives every page that many device pixels a CSS pixel,
+// as on a high-density screen.
+export async function startBrowser(server, { webgl = false, deviceScaleFactor = 1 } = {}) {
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -174,7 +199,7 @@ export async function startBrowser(server, { webgl = false } = {}) {
   let stage;
   return {
     async newPage() {
-      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor });
       return context.newPage();
     },
     async stage() {
@@ -278,12 +303,14 @@ export class Viewer {
   }
 
   // One screenshot of the stage, or of the part of it that is checked, as an
-  // RGB sampler in stage coordinates.
+  // RGB sampler in stage coordinates; `png` holds every device pixel.
   async shot(area = { x: 0, y: 0, width: this.width, height: this.height }) {
     const png = PNG.sync.read(await this.page.screenshot({ clip: area }));
+    const scale = png.width / area.width;
     return {
+      png,
       at(x, y) {
-        const [px, py] = [Math.round(x) - area.x, Math.round(y) - area.y];
+        const [px, py] = [Math.round((x - area.x) * scale), Math.round((y - area.y) * scale)];
         if (px < 0 || py < 0 || px >= png.width || py >= png.height) throw new Error(`${x},${y} is outside the shot`);
         const i = (py * png.width + px) * 4;
         return [png.data[i], png.data[i + 1], png.data[i + 2]];

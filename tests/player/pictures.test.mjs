@@ -6,33 +6,15 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { openSession, Viewer, movieFolder, close, brightness, around } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, brightness, around, writeBmp } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
 const slidewell = path.join(binaryDir, "cli", "slidewell");
 const helpPage = path.join(binaryDir, "image", "slide_hlp.wmf");
 const session = openSession();
 
-// A 24-bit bottom-up BMP of one colour.
 function solidBmp(file, width, height, hex) {
-  const stride = (width * 3 + 3) & ~3;
-  const b = Buffer.alloc(54 + stride * height);
-  b.write("BM", 0, "latin1");
-  b.writeUInt32LE(b.length, 2);
-  b.writeUInt32LE(54, 10);
-  b.writeUInt32LE(40, 14);
-  b.writeInt32LE(width, 18);
-  b.writeInt32LE(height, 22);
-  b.writeUInt16LE(1, 26);
-  b.writeUInt16LE(24, 28);
-  for (let y = 0; y < height; y++)
-    for (let x = 0; x < width; x++) {
-      const i = 54 + y * stride + x * 3;
-      b[i] = hex & 255;
-      b[i + 1] = (hex >> 8) & 255;
-      b[i + 2] = (hex >> 16) & 255;
-    }
-  fs.writeFileSync(file, b);
+  writeBmp(file, width, height, () => hex);
 }
 
 test("pictures play in order, fitted and letter-boxed", async () => {

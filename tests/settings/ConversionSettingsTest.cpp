@@ -35,7 +35,8 @@ TEST(LoadConversionSettings, EmptyStoreGivesTheDefaults)
         {"Notes", 0}, {"GenAutorun", 0}, {"GenHTML", 1}, {"SplitPPT", 0},
         {"UseTitle", 0}, // effective only in split mode
         {"Fade", 1}, {"InsHelp", 0}, {"Delay", 3}, {"UsePptTime", 0}, {"ShowNav", 1}, {"AutoStart", 0},
-        {"Loop", 0}, {"Width", 640}, {"Height", 480}, {"JpgQlt", 90}, {"SharpFont", 1}, {"WebPlayer", 0}};
+        {"Loop", 0}, {"Width", 640}, {"Height", 480}, {"JpgQlt", 90}, {"SharpFont", 1}, {"WebPlayer", 0},
+        {"PixelRatio", 1}};
     EXPECT_EQ(AsMap(s), expected);
     EXPECT_EQ(s.OutputDir, "/home/u/Out");
     ASSERT_FALSE(s.TempPath.empty());
@@ -64,6 +65,11 @@ TEST(LoadConversionSettings, CrossOptionRules)
          {"The stored Delay -1 is outside 0 to 9999 seconds; 3 seconds are used."}},
         {"delay at the ends", {{"Delay", "9999"}}, {{"Delay", 9999}}},
         {"delay zero", {{"Delay", "0"}}, {{"Delay", 0}}},
+        {"pixel ratio of nothing", {{"PixelRatio", "0"}}, {{"PixelRatio", 1}},
+         {"The stored PixelRatio 0 is not 1 or 2; 1 is used."}},
+        {"pixel ratio above range", {{"PixelRatio", "3"}}, {{"PixelRatio", 1}},
+         {"The stored PixelRatio 3 is not 1 or 2; 1 is used."}},
+        {"pixel ratio two", {{"PixelRatio", "2"}}, {{"PixelRatio", 2}}},
         {"frame size taken as stored", {{"Width", "4000"}, {"Height", "5"}, {"JpgQlt", "150"}},
          {{"Width", 4000}, {"Height", 5}, {"JpgQlt", 150}}},
         {"unreadable value gives its default", {{"Width", "wide"}, {"Fade", ""}, {"Delay", "99999999999"}},

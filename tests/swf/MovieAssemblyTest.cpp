@@ -184,3 +184,43 @@ TEST(MovieAssembly, FrameSizeOutsideTheLimitIsRefusedWithItsSize)
         }
     }
 }
+
+TEST(MovieAssembly, BitmapFillPlacesPixelRatioPicturePixelsOnAFramePixel)
+{
+    struct Case {
+        int ratio;
+        double twipsPerPicturePixel;
+    } cases[] = {{1, 20.0}, {2, 10.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pixel ratio " + std::to_string(c.ratio));
+        ConversionSettings s;
+        s.PixelRatio = c.ratio;
+        test::RecordingMessages messages;
+        const ByteVector movie =
+            test::AssembleTestMovie(s, {}, {test::SolidJpeg(640 * c.ratio, 480 * c.ratio, 0x102030u)}, messages);
+        ASSERT_TRUE(messages.shown.empty());
+        const test::MovieInfo m = test::ReadMovie(movie);
+        const auto shapes = Tags(m, 2, 0);
+        const auto shape = *std::find_if(shapes.begin(), shapes.end(),
+                                         [&](const auto& t) { return U16(movie, t.body) == SlideShapeId(1); });
+        // The shape still covers the frame, whatever the picture's pixels.
+        test::BitReader bounds(movie.data() + shape.body + 2, shape.length - 2);
+        const int bits = static_cast<int>(bounds.Unsigned(5));
+        std::vector<int> box;
+        for (int side = 0; side < 4; ++side)
+            box.push_back(bounds.Signed(bits));
+        EXPECT_EQ(box, (std::vector<int>{0, 12800, 0, 9600}));
+        // One fill style: clipped bitmap, the slide's bitmap, then its matrix.
+        const std::size_t fill = shape.body + 2 + bounds.BytesUsed();
+        ASSERT_EQ(movie[fill], 1);
+        ASSERT_EQ(movie[fill + 1], 0x41);
+        EXPECT_EQ(U16(movie, fill + 2), SlideBitmapId(1));
+        test::BitReader matrix(movie.data() + fill + 4, shape.body + shape.length - fill - 4);
+        ASSERT_EQ(matrix.Unsigned(1), 1u); // has scale
+        const int scaleBits = static_cast<int>(matrix.Unsigned(5));
+        EXPECT_EQ(matrix.Signed(scaleBits), c.twipsPerPicturePixel * 65536);
+        EXPECT_EQ(matrix.Signed(scaleBits), c.twipsPerPicturePixel * 65536);
+        EXPECT_EQ(matrix.Unsigned(1), 0u); // no rotation
+        EXPECT_EQ(matrix.Unsigned(5), 0u); // no translation
+    }
+}

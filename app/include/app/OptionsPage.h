@@ -61,6 +61,8 @@ protected:
 
     // Each control shows one option, the page's only mention of it.
     void Bind(QCheckBox* box, const IntOption& option);
+    // A check box for an option of two values other than 0 and 1.
+    void Bind(QCheckBox* box, const IntOption& option, std::int32_t unchecked, std::int32_t checked);
     void Bind(QButtonGroup* group, const IntOption& option);
     // Takes the option's range.
     void Bind(QSlider* slider, const IntOption& option);

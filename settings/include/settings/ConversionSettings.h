@@ -40,6 +40,9 @@ struct ConversionSettings {
     std::int32_t SharpFont{};
     // Pages also load a Flash Player emulator from a folder beside them.
     std::int32_t WebPlayer{};
+    // Picture pixels per frame pixel: 2 keeps slides sharp on high-density
+    // screens, the movie's frame and layout unchanged.
+    std::int32_t PixelRatio{};
     // Not stored: threads drawing one presentation's pictures, 0 for one per
     // processor; presentations converted side by side share the processors.
     std::int32_t PictureThreads = 0;
@@ -103,6 +106,8 @@ inline constexpr IntOption kIntOptions[] = {
      "1 draws each slide at the frame size (sharp text), 0 at its own size and resamples it"},
     {"WebPlayer", 0, &ConversionSettings::WebPlayer, 0, 1,
      "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
+    {"PixelRatio", 1, &ConversionSettings::PixelRatio, 1, 2,
+     "2 makes the slide pictures at twice the frame's pixels, sharp on high-density screens"},
 };
 
 inline ConversionSettings::ConversionSettings()

@@ -17,6 +17,8 @@ class MessageSink;
 struct MovieDescription {
     std::int32_t frameWidth = 640; // pixels
     std::int32_t frameHeight = 480;
+    // Slide picture pixels per frame pixel, each way.
+    std::int32_t pixelRatio = 1;
     // The configuration text the player reads.
     std::string playerConfig;
 };
