@@ -4,7 +4,9 @@
 
 #include "image/RasterImage.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace slidewell::fuzz {
@@ -17,6 +19,34 @@ inline void LimitHeap()
         done = true;
     }
 }
+
+// Work on an input is bounded by its size: under libFuzzer (tools/fuzz.sh) an
+// input that takes longer than 2 s a megabyte, plus a little for what every
+// input costs, ends the run as a finding. The replay in the tests times nothing.
+class TimeBudget {
+public:
+    explicit TimeBudget(std::size_t size) : size_(size) {}
+    ~TimeBudget()
+    {
+#ifdef SLIDEWELL_FUZZ_TIME_BUDGET
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double allowed = kEveryInput + kPerMegabyte * double(size_) / (1 << 20);
+        if (seconds > allowed) {
+            std::fprintf(stderr, "slow input: %.3f s for %zu bytes, budget %.3f s\n", seconds, size_, allowed);
+            std::abort();
+        }
+#endif
+    }
+    TimeBudget(const TimeBudget&) = delete;
+    TimeBudget& operator=(const TimeBudget&) = delete;
+
+    static constexpr double kEveryInput = 0.05;
+    static constexpr double kPerMegabyte = 2.0;
+
+private:
+    std::size_t size_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 // Runs what follows a successful load in a conversion, on a small frame.
 inline void PrepareLikeASlide(RasterImage& image)
