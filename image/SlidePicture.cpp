@@ -62,6 +62,8 @@ bool FinishSlidePicture(RasterImage& slideImage, bool loaded, const std::string&
         return false;
     }
     if (!FitPictureToFrame(slideImage, frame.width, frame.height, backgroundColor)) {
+        if (RunCancelRequested())
+            return false;
         messages.ShowMessage("Failed to adjust imagae");
         return false;
     }

@@ -181,6 +181,14 @@ TEST_F(CancelledRun, StopsEveryReader)
     }
 }
 
+TEST_F(CancelledRun, ShrinkingStopsAndKeepsThePicture)
+{
+    RasterImage image;
+    test::MakeGradient(image, 200, 100);
+    EXPECT_FALSE(image.Resize(20, 10));
+    EXPECT_EQ(image.Width(), 200);
+}
+
 TEST_F(CancelledRun, SlidePictureSaysNothing)
 {
     const auto bytes = FullCanvasRectangles(1);

@@ -125,7 +125,8 @@ protected:
     void ClearSettingsBlock();
 
 private:
-    void FillAreaAverage(RasterImage& out) const;
+    // False when the run was cancelled on the way.
+    bool FillAreaAverage(RasterImage& out) const;
     void FillBilinear(RasterImage& out, float sx, float sy) const;
     void FillNearest(RasterImage& out, float sx, float sy) const;
     void FillBicubic(RasterImage& out, float sx, float sy) const;
