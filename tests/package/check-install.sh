@@ -43,7 +43,7 @@ else
   chmod a-w "$WORK/prefix/bin"
 fi
 status=0
-(cd "$WORK/user" && env -u XDG_STATE_HOME HOME="$WORK/user" LD_PRELOAD="$WORK/crash.so" $AS_USER \
+(cd "$WORK/user" && $AS_USER env -u XDG_STATE_HOME HOME="$WORK/user" LD_PRELOAD="$WORK/crash.so" \
   "$WORK/prefix/bin/slidewell") 2>"$WORK/crash.err" || status=$?
 REPORT="$WORK/user/.local/state/slidewell/slidewell.RPT"
 [ "$status" -eq 139 ] || { echo "crash ended with status $status"; cat "$WORK/crash.err"; exit 1; }
