@@ -21,6 +21,9 @@ int RunFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Once-only set-up (fonts) is no input's time.
+    static const bool warmedUp = (LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), true);
+    (void)warmedUp;
     const auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
