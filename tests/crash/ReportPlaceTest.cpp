@@ -23,6 +23,11 @@ struct PlaceCase {
     const char* folder;  // expected folder to make
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ReportPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ReportPlaceTest, ChoosesTheFirstPlaceThatTakesTheReport)
