@@ -3,6 +3,7 @@
 #include "base/MessageSink.h"
 #include "base/ProgressSink.h"
 #include "base/RunCancel.h"
+#include "base/SignalStack.h"
 #include "base/TextFormat.h"
 #include "convert/Autorun.h"
 #include "convert/BatchChecks.h"
@@ -186,6 +187,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     std::vector<char> converted(count, 0);
     std::vector<char> engineFailed(count, 0);
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
+        EnableSignalStackForThisThread();
         ConversionSettings settings = workerSettings;
             for (std::size_t i; (i = next++) < count;) {
             converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, batch.claims);

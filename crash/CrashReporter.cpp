@@ -2,9 +2,11 @@
 
 #include "crash/AddressLookup.h"
 #include "crash/CrashReport.h"
+#include "crash/ReportLine.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -46,14 +48,8 @@ CrashReporter::CrashReporter()
         return;  // one reporter per process
 
     ssize_t length = ::readlink("/proc/self/exe", programPath, sizeof programPath - 1);
-    constexpr char kExtension[] = ".RPT";
-    if (length > 0 && static_cast<std::size_t>(length) + sizeof kExtension <= sizeof reportPath) {
-        programPath[length] = '\0';
-        std::memcpy(reportPath, programPath, static_cast<std::size_t>(length));
-        std::memcpy(reportPath + length, kExtension, sizeof kExtension);
-    } else {
-        programPath[0] = '\0';
-    }
+    programPath[length > 0 ? length : 0] = '\0';
+    place = ChooseReportPlace(programPath, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     WarmUp(programPath);
 
     void* stack = ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
@@ -109,15 +105,18 @@ void CrashReporter::OnFatalSignal(int signo, siginfo_t* info, void* context)
 
 void CrashReporter::Report(const siginfo_t& info, const void* context)
 {
-    if (!reportPath[0])
+    if (!place.path[0] || (place.folder[0] && !MakeReportFolder(place.folder)))
         return;
     // Appended, never overwritten; O_SYNC so that each line is on disk before
     // the process dies.
-    int reportFile = ::open(reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0666);
+    int reportFile = ::open(place.path, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0666);
     if (reportFile < 0)
         return;
     WriteCrashReport(reportFile, info, *static_cast<const ucontext_t*>(context), programPath);
     ::close(reportFile);
+    // The user learns where it went; a report in the state folder is not
+    // where anyone would look.
+    ReportLine().Text("Crash report written to ").Text(place.path).Text("\n").WriteTo(STDERR_FILENO);
 }
 
 void CrashReporter::PassOn(int signo, const siginfo_t& info)

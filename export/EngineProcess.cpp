@@ -2,6 +2,7 @@
 
 #include "base/OwnedFolder.h"
 #include "base/RunCancel.h"
+#include "base/SignalStack.h"
 #include "base/UrlEncoding.h"
 #include "export/EngineProfile.h"
 #include "settings/ConversionSettings.h"
@@ -292,7 +293,10 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& program, 
         failureCode = StartFailureCode(rc);
         return nullptr;
     }
-    p->watchdog_ = std::thread([raw = p.get()] { raw->Watch(); });
+    p->watchdog_ = std::thread([raw = p.get()] {
+        EnableSignalStackForThisThread();
+        raw->Watch();
+    });
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "export/SlideFrames.h"
 
 #include "base/RunCancel.h"
+#include "base/SignalStack.h"
 #include "base/TextFormat.h"
 #include "export/PdfPages.h"
 #include "image/JpegImage.h"
@@ -108,6 +109,7 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
     std::string firstError;
     int firstErrorPage = count;
     const auto work = [&](const PdfPages& document) {
+        EnableSignalStackForThisThread();
         std::string failure;
         // A cancelled run draws no more pages.
         for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {

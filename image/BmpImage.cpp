@@ -2,8 +2,10 @@
 
 #include "base/Messages.h"
 #include "base/LittleEndian.h"
+#include "base/RunCancel.h"
 #include "image/ImageStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +21,24 @@ constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 
 
 // Reads up to n bytes into dest and clears what the stream could not supply,
-// so a short file never leaves rows uninitialised.
-void ReadOrClear(ImageStream& stream, std::uint8_t* dest, std::size_t n)
+// so a short file never leaves rows uninitialised. Read in parts, so that a
+// cancel is seen during a large picture; false then.
+bool ReadOrClear(ImageStream& stream, std::uint8_t* dest, std::size_t n)
 {
-    std::size_t got = stream.Read(dest, 1, n);
+    constexpr std::size_t kPart = std::size_t(8) << 20;
+    std::size_t got = 0;
+    while (got < n) {
+        if (RunCancelRequested())
+            return false;
+        const std::size_t want = std::min(kPart, n - got);
+        const std::size_t read = stream.Read(dest + got, 1, want);
+        got += read;
+        if (read < want)
+            break;
+    }
     if (got < n)
         std::memset(dest + got, 0, n - got);
+    return true;
 }
 
 // One channel of a bit-field pixel scaled to 8 bits: its top eight bits, or
@@ -122,6 +136,12 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     }
     if (bitCount == 32 && !bitfields)
         masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    // A bare DIB's pixels follow its palette at once, so the palette must be
+    // read at the length the file gives it; a file header points at the
+    // pixels, and there the palette has every entry the depth has.
+    const std::uint32_t depthEntries = bitCount <= 8 ? 1u << (bitCount == 1 ? 1 : bitCount <= 4 ? 4 : 8) : 0;
+    const std::uint32_t paletteEntries =
+        pixelOffset == 0 && h.biClrUsed > 0 && h.biClrUsed < depthEntries ? h.biClrUsed : depthEntries;
 
     // Refused before anything is allocated: a size no slide has, or pixels
     // the file cannot hold.
@@ -134,7 +154,6 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
             stride * std::uint64_t(h.biHeight - 1) + (std::uint64_t(h.biWidth) * bitCount + 7) / 8;
         std::uint64_t start = std::uint64_t(p) + pixelOffset;
         if (pixelOffset == 0) {
-            const std::uint32_t paletteEntries = bitCount <= 8 ? 1u << (bitCount == 1 ? 1 : bitCount <= 4 ? 4 : 8) : 0;
             start = std::uint64_t(p) + (headerSize == 12 ? 12 : headerSize) + (bitfields && !masksInHeader ? 12 : 0) +
                     paletteEntries * (oldStyle ? 3 : 4);
         }
@@ -152,7 +171,9 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     dpiY = DpiFromPelsPerMeter(header.biYPelsPerMeter);
 
     if (std::uint8_t* pal = Palette()) {
-        const std::uint32_t entries = header.biClrUsed;
+        // Entries the file does not hold stay black.
+        const std::uint32_t entries = std::min(paletteEntries, header.biClrUsed);
+        std::memset(pal, 0, std::size_t(header.biClrUsed) * 4);
         if (oldStyle) {
             // Three bytes per entry, widened in place from the last entry down.
             stream.Read(pal, 3, entries);
@@ -184,23 +205,28 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     case 1:
     case 4:
     case 8:
-        if (compression == kRgb)
-            ReadOrClear(stream, rows, header.biSizeImage);
-        else if (compression == kRle8 || compression == kRle4)
-            DecodeRle(stream, compression == kRle4);
-        else
+        if (compression == kRgb) {
+            if (!ReadOrClear(stream, rows, header.biSizeImage))
+                return Fail(kPictureCancelled);
+        } else if (compression == kRle8 || compression == kRle4) {
+            if (!DecodeRle(stream, compression == kRle4))
+                return Fail(kPictureCancelled);
+        } else {
             return Fail("compression type not supported");
+        }
         break;
     case 24:
         if (compression != kRgb)
             return Fail("unknown compression");
-        ReadOrClear(stream, rows, header.biSizeImage);
+        if (!ReadOrClear(stream, rows, header.biSizeImage))
+            return Fail(kPictureCancelled);
         break;
     case 16: {
         // 16-bit rows are never longer than the 24-bit rows they become.
         std::size_t stride16 = (std::size_t(Width()) + 1) / 2 * 4;
-        ReadOrClear(stream, rows, stride16 * std::size_t(Height()));
-        ExpandBitfields(masks[0], masks[1], masks[2]);
+        if (!ReadOrClear(stream, rows, stride16 * std::size_t(Height()))
+            || !ExpandBitfields(masks[0], masks[1], masks[2]))
+            return Fail(kPictureCancelled);
         break;
     }
     case 32: {
@@ -210,9 +236,13 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
         auto* temp = bytes <= AllocationLimit() ? static_cast<std::uint8_t*>(std::malloc(bytes)) : nullptr;
         if (!temp)
             return Fail("can't allocate memory");
-        ReadOrClear(stream, temp, bytes);
+        bool whole = ReadOrClear(stream, temp, bytes);
         const std::uint8_t* src = temp;
-        for (std::int32_t y = 0; y < Height(); ++y) {
+        for (std::int32_t y = 0; whole && y < Height(); ++y) {
+            if (RunCancelRequested()) {
+                whole = false;
+                break;
+            }
             std::uint8_t* out = rows + std::size_t(y) * rowStride;
             for (std::int32_t x = 0; x < Width(); ++x, src += 4) {
                 const std::uint32_t v = ReadLe32(src);
@@ -222,6 +252,8 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
             }
         }
         std::free(temp);
+        if (!whole)
+            return Fail(kPictureCancelled);
         break;
     }
     }
@@ -231,7 +263,7 @@ bool BmpImage::DecodeBmp(ImageStream& stream)
     return true;
 }
 
-void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
+bool BmpImage::DecodeRle(ImageStream& stream, bool rle4)
 {
     // Skipped pixels keep index 0; every write goes through WriteIndex, which
     // drops anything outside the picture.
@@ -243,12 +275,15 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
             WriteIndex(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::uint8_t>(index));
         ++x;
     };
-    while (y < h) {
+    for (std::uint32_t steps = 0; y < h; ++steps) {
+        // Damaged runs can take long to reach the end; a cancelled run stops.
+        if (steps % 65536 == 0 && RunCancelRequested())
+            return false;
         int count = stream.GetByte();
         int value = stream.GetByte();
         if (count < 0 || value < 0) {
             truncated = true;
-            return;
+            return true;
         }
         if (count > 0) { // a run; RLE4 alternates the two nibbles of value
             for (int i = 0; i < count && x < w; ++i)
@@ -261,12 +296,12 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
             ++y;
             break;
         case 1: // end of picture
-            return;
+            return true;
         case 2: { // move by dx, dy
             int dx = stream.GetByte(), dy = stream.GetByte();
             if (dx < 0 || dy < 0) {
                 truncated = true;
-                return;
+                return true;
             }
             x += dx;
             y += dy;
@@ -279,7 +314,7 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
                 int b = stream.GetByte();
                 if (b < 0) {
                     truncated = true;
-                    return;
+                    return true;
                 }
                 if (rle4) {
                     put(b >> 4);
@@ -296,15 +331,18 @@ void BmpImage::DecodeRle(ImageStream& stream, bool rle4)
         }
         }
     }
+    return true;
 }
 
-void BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+bool BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
 {
     const std::size_t stride16 = (std::size_t(Width()) + 1) / 2 * 4;
     std::uint8_t* const rows = Bits();
     // In place, last row and last pixel first: each 24-bit pixel lies at or
     // beyond the 16-bit pixel it comes from.
     for (std::int32_t y = Height(); y-- > 0;) {
+        if (RunCancelRequested())
+            return false;
         for (std::int32_t x = Width(); x-- > 0;) {
             const std::uint8_t* in = rows + std::size_t(y) * stride16 + std::size_t(x) * 2;
             std::uint32_t v = ReadLe16(in);
@@ -314,6 +352,7 @@ void BmpImage::ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, s
             out[2] = Channel(v, redMask);
         }
     }
+    return true;
 }
 
 bool BmpImage::EncodeBmp(ImageStream& stream)

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/LittleEndian.h"
+#include "base/RunCancel.h"
 #include "image/ImageStream.h"
 
 #include <csetjmp>
@@ -110,7 +111,28 @@ struct ErrorManager {
 [[noreturn]] void ErrorExit(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->messageBuffer);
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        // The memory limit was reached; the library's own words would not say so.
+        std::snprintf(err->messageBuffer, JMSG_LENGTH_MAX, "JPEG needs more than %zu MiB to decode",
+                      RasterImage::AllocationLimit() >> 20);
+    else
+        (*cinfo->err->format_message)(cinfo, err->messageBuffer);
+    std::longjmp(err->jump, 1);
+}
+
+// Called by the library between scanlines and, while it takes in a
+// multi-scan file whole, between rows of blocks.
+void WatchDecode(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (RunCancelRequested())
+        std::snprintf(err->messageBuffer, JMSG_LENGTH_MAX, "%s", kPictureCancelled);
+    else if (decompress->progressive_mode && decompress->input_scan_number > kMaxJpegScans)
+        std::snprintf(err->messageBuffer, JMSG_LENGTH_MAX, "Progressive JPEG with more than %d scans",
+                      kMaxJpegScans);
+    else
+        return;
     std::longjmp(err->jump, 1);
 }
 
@@ -136,13 +158,19 @@ std::int32_t TruncateToInt(double v)
 
 // The library jumps back here on any error; nothing between setjmp and
 // longjmp needs a destructor.
-bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorManager& err, JpegStreamBridge& bridge)
+bool DecodeWithLibrary(JpegImage& image, jpeg_decompress_struct& cinfo, ErrorManager& err, JpegStreamBridge& bridge,
+                       jpeg_progress_mgr& progress)
 {
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // The library's own buffers (a progressive file's coefficients take
+    // twice the picture's size) stay within what a picture may take.
+    cinfo.mem->max_memory_to_use = static_cast<long>(RasterImage::AllocationLimit());
+    progress.progress_monitor = WatchDecode;
+    cinfo.progress = &progress;
     cinfo.client_data = &bridge;
     bridge.src.init_source = InitSource;
     bridge.src.fill_input_buffer = FillInputBuffer;
@@ -305,7 +333,8 @@ bool JpegImage::DecodeJpeg(ImageStream& stream)
     JpegStreamBridge bridge{};
     bridge.stream = &stream;
     bridge.buffer = new JOCTET[kBridgeBufferSize];
-    bool ok = DecodeWithLibrary(*this, cinfo, err, bridge);
+    jpeg_progress_mgr progress{};
+    bool ok = DecodeWithLibrary(*this, cinfo, err, bridge, progress);
     delete[] bridge.buffer;
     return ok;
 }

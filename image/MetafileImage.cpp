@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,7 +32,18 @@ struct LoadedMetafile {
     std::size_t size = 0;
     MetafileFrame frame;
     std::int64_t width = 0, height = 0;
+    // A length over the cap, which was not read.
+    std::uint64_t refusedLength = 0;
 };
+
+// Whether length bytes may be read whole; notes the length when not.
+bool WithinCap(std::uint64_t length, LoadedMetafile& out)
+{
+    if (length <= MetafileImage::kMaxBytes)
+        return true;
+    out.refusedLength = length;
+    return false;
+}
 
 bool ReadPlaceable(ImageStream& stream, long p, long total, LoadedMetafile& out)
 {
@@ -55,7 +67,7 @@ bool ReadPlaceable(ImageStream& stream, long p, long total, LoadedMetafile& out)
     if ((type != 1 && type != 2) || length < 18 || length > std::uint64_t(total))
         return false;
     const long start = p + 22;
-    if (length > std::uint64_t(total - start))
+    if (length > std::uint64_t(total - start) || !WithinCap(length, out))
         return false;
     Block block(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length))));
     if (!block || !stream.Seek(start, 0) || stream.Read(block.get(), 1, length) != length)
@@ -82,6 +94,8 @@ bool ReadEnhanced(ImageStream& stream, long p, long total, LoadedMetafile& out)
         return false;
     const std::uint32_t headerSize = ReadLe32(head + 4);
     if (ReadLe32(head) != 1 || ReadLe32(head + 40) != kEmfSignature || headerSize < 88 || headerSize > std::uint64_t(total - p))
+        return false;
+    if (!WithinCap(std::uint64_t(total - p), out))
         return false;
     const std::size_t size = static_cast<std::size_t>(total - p);
     Block block(static_cast<std::uint8_t*>(std::malloc(size)));
@@ -115,7 +129,15 @@ bool MetafileImage::DecodeMetafile(ImageStream& stream, std::int32_t forcedWidth
     }
     LoadedMetafile mf;
     if (!ReadPlaceable(stream, p, total, mf) && !ReadEnhanced(stream, p, total, mf)) {
-        SetLastError("corrupted WMF");
+        if (mf.refusedLength) {
+            char text[sizeof lastError];
+            std::snprintf(text, sizeof text, "Metafile too large: %llu bytes (at most %llu MiB)",
+                          static_cast<unsigned long long>(mf.refusedLength),
+                          static_cast<unsigned long long>(kMaxBytes >> 20));
+            SetLastError(text);
+        } else {
+            SetLastError("corrupted WMF");
+        }
         return false;
     }
     std::int64_t w = mf.width, h = mf.height;
@@ -154,11 +176,17 @@ bool MetafileImage::DecodeMetafile(ImageStream& stream, std::int32_t forcedWidth
 
     mf.frame.width = double(w);
     mf.frame.height = double(h);
-    if (mf.windows)
-        PlayWindowsMetafile(cr, mf.data.get(), mf.size, mf.frame);
-    else
-        PlayEnhancedMetafile(cr, mf.data.get(), mf.size, mf.frame);
+    const Playback played = mf.windows ? PlayWindowsMetafile(cr, mf.data.get(), mf.size, mf.frame)
+                                       : PlayEnhancedMetafile(cr, mf.data.get(), mf.size, mf.frame);
     cairo_destroy(cr);
+    if (played != Playback::Finished) {
+        cairo_surface_destroy(surface);
+        Release();
+        SetLastError(played == Playback::Cancelled ? kPictureCancelled
+                                                   : "Metafile too costly to draw: more records or painting than "
+                                                     "a picture of its size needs");
+        return false;
+    }
     cairo_surface_flush(surface);
 
     // Surface rows run top to bottom as 32-bit x-r-g-b words; the picture's rows bottom-up as b-g-r.

@@ -1,6 +1,7 @@
 #include "image/MetafilePlayer.h"
 
 #include "base/LittleEndian.h"
+#include "base/RunCancel.h"
 
 #include <cairo.h>
 
@@ -25,6 +26,14 @@ constexpr int kAlignVertical = 24, kAlignBottom = 8, kAlignBaseline = 24;
 constexpr unsigned kTextOpaque = 2, kTextClipped = 4;
 constexpr int kIsotropic = 7, kAnisotropic = 8;
 constexpr std::size_t kMaxSavedStates = 4096;
+// Paint units, in picture pixels: what one drawing call costs before any
+// pixel, each row an edge crosses (the scan converter steps every edge over
+// its sub-rows), and one dash of a dashed outline.
+constexpr double kDrawCost = 4096;
+constexpr double kEdgeRowCost = 16;
+constexpr double kDashCost = 1024;
+constexpr double kShortestDash = 1.5;
+constexpr double kFontLookupCost = 1024 * 1024;
 
 struct Pen {
     int style = 0;
@@ -125,7 +134,12 @@ std::string Utf16ToUtf8(const std::uint8_t* s, std::size_t units)
 
 class Player {
 public:
-    Player(cairo_t* cr, double width, double height) : cr_(cr), width_(width), height_(height) {}
+    Player(cairo_t* cr, double width, double height)
+        : cr_(cr), width_(width), height_(height), paintLeft_(PaintBudget(width, height))
+    {
+    }
+
+    bool OverBudget() const { return overBudget_; }
 
     DcState dc;
     // Device units to picture pixels.
@@ -273,16 +287,28 @@ public:
 
     void Poly(const std::vector<std::vector<Point>>& polygons, bool closed)
     {
+        double edgeRows = 0, length = 0;
         for (const auto& poly : polygons) {
             if (poly.empty())
                 continue;
-            cairo_move_to(cr_, X(poly[0].first), Y(poly[0].second));
-            for (std::size_t i = 1; i < poly.size(); ++i)
-                cairo_line_to(cr_, X(poly[i].first), Y(poly[i].second));
+            double x0 = X(poly[0].first), y0 = Y(poly[0].second), x = x0, y = y0;
+            cairo_move_to(cr_, x, y);
+            for (std::size_t i = 1; i <= poly.size(); ++i) {
+                if (i == poly.size() && !closed)
+                    break;
+                const double nx = i < poly.size() ? X(poly[i].first) : x0;
+                const double ny = i < poly.size() ? Y(poly[i].second) : y0;
+                if (i < poly.size())
+                    cairo_line_to(cr_, nx, ny);
+                edgeRows += RowsCrossed(y, ny);
+                length += std::hypot(nx - x, ny - y);
+                x = nx;
+                y = ny;
+            }
             if (closed)
                 cairo_close_path(cr_);
         }
-        FillAndStroke(closed);
+        FillAndStroke(closed, edgeRows, length);
     }
 
     void MoveTo(double x, double y)
@@ -292,14 +318,17 @@ public:
     }
     void LineTo(double x, double y)
     {
-        cairo_move_to(cr_, X(dc.curX), Y(dc.curY));
-        cairo_line_to(cr_, X(x), Y(y));
-        FillAndStroke(false);
+        const double x1 = X(dc.curX), y1 = Y(dc.curY), x2 = X(x), y2 = Y(y);
+        cairo_move_to(cr_, x1, y1);
+        cairo_line_to(cr_, x2, y2);
+        FillAndStroke(false, RowsCrossed(y1, y2), std::hypot(x2 - x1, y2 - y1));
         MoveTo(x, y);
     }
 
     void SetPixel(double x, double y, std::uint32_t colour)
     {
+        if (!Afford(kDrawCost))
+            return;
         SetColour(colour);
         cairo_rectangle(cr_, std::floor(X(x)), std::floor(Y(y)), 1, 1);
         cairo_fill(cr_);
@@ -308,9 +337,15 @@ public:
     // Draws text at a logical point; rect (logical) is filled or clips when options ask.
     void Text(double lx, double ly, const std::string& utf8, unsigned options, const double* rect)
     {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (rect) {
+            x1 = X(rect[0]), y1 = Y(rect[1]), x2 = X(rect[2]), y2 = Y(rect[3]);
+            const double area = AreaWithin(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 1);
+            if (!Afford(kDrawCost + area))
+                return;
+        }
         cairo_save(cr_);
         if (rect) {
-            double x1 = X(rect[0]), y1 = Y(rect[1]), x2 = X(rect[2]), y2 = Y(rect[3]);
             cairo_rectangle(cr_, std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
             if (options & kTextOpaque) {
                 SetColour(dc.bkColour);
@@ -325,6 +360,14 @@ public:
             return;
         }
         const Font& f = dc.font;
+        // Another face is another font look-up.
+        if (f.face != lastFace_) {
+            if (!Afford(kFontLookupCost)) {
+                cairo_restore(cr_);
+                return;
+            }
+            lastFace_ = f.face;
+        }
         cairo_select_font_face(cr_, f.face.empty() ? "Arial" : f.face.c_str(),
                                f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                                f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -337,6 +380,12 @@ public:
             cairo_font_extents(cr_, &fe);
             if (fe.ascent + fe.descent > 0)
                 cairo_set_font_size(cr_, size * size / (fe.ascent + fe.descent));
+        }
+        // Every glyph may be drawn afresh at this size.
+        const double drawn = size * size + kDrawCost;
+        if (!Afford(kDrawCost + double(utf8.size()) * drawn)) {
+            cairo_restore(cr_);
+            return;
         }
         cairo_font_extents(cr_, &fe);
         cairo_text_extents_t te;
@@ -390,9 +439,56 @@ private:
         cairo_set_source_rgb(cr_, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0);
     }
 
-    void FillAndStroke(bool fill)
+    // The rows of the picture between two y positions.
+    double RowsCrossed(double y1, double y2) const
     {
-        if (fill && dc.brush.style != kBrushNull) {
+        const double top = std::max(0.0, std::min(y1, y2)), bottom = std::min(height_, std::max(y1, y2));
+        return bottom > top ? bottom - top + 1 : 1;
+    }
+
+    // Picture pixels inside a box, its edges grown by margin.
+    double AreaWithin(double x1, double y1, double x2, double y2, double margin) const
+    {
+        const double w = std::min(width_, x2 + margin) - std::max(0.0, x1 - margin);
+        const double h = std::min(height_, y2 + margin) - std::max(0.0, y1 - margin);
+        return w > 0 && h > 0 ? w * h : 0;
+    }
+
+    bool Afford(double cost)
+    {
+        if (overBudget_ || !(cost <= paintLeft_)) {
+            overBudget_ = true;
+            return false;
+        }
+        paintLeft_ -= cost;
+        return true;
+    }
+
+    // edgeRows and length, where the caller knows them, for the path's outline.
+    void FillAndStroke(bool fill, double edgeRows = 0, double length = 0)
+    {
+        const bool filled = fill && dc.brush.style != kBrushNull;
+        const bool stroked = (dc.pen.style & 0xF) != kPenNull;
+        const double penWidth = std::min(std::max(1.0, dc.pen.width * ScaleX()), std::max(width_, height_) + 1);
+        double x1, y1, x2, y2;
+        cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+        // Shapes without a known outline (rectangles, ellipses) have two edges
+        // down their height and a length within their box's perimeter.
+        edgeRows = std::max(edgeRows, 2 * RowsCrossed(y1, y2));
+        length = std::max(length, 2 * ((x2 - x1) + (y2 - y1)));
+        double cost = kDrawCost + edgeRows * kEdgeRowCost;
+        if (filled)
+            cost += AreaWithin(x1, y1, x2, y2, 1);
+        if (stroked) {
+            cost += AreaWithin(x1, y1, x2, y2, penWidth / 2 + 1) + edgeRows * kEdgeRowCost;
+            if ((dc.pen.style & 0xF) >= 1 && (dc.pen.style & 0xF) <= 4)
+                cost += length / kShortestDash * kDashCost;
+        }
+        if (!Afford(cost)) {
+            cairo_new_path(cr_);
+            return;
+        }
+        if (filled) {
             SetColour(dc.brush.colour);
             cairo_set_fill_rule(cr_, dc.polyFillMode == kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
             if (dc.brush.style == kBrushHatched)
@@ -400,10 +496,9 @@ private:
                                       (dc.brush.colour >> 16 & 0xFF) / 255.0, 0.5);
             cairo_fill_preserve(cr_);
         }
-        if ((dc.pen.style & 0xF) != kPenNull) {
+        if (stroked) {
             SetColour(dc.pen.colour);
-            double w = std::min(std::max(1.0, dc.pen.width * ScaleX()), std::max(width_, height_) + 1);
-            cairo_set_line_width(cr_, w);
+            cairo_set_line_width(cr_, penWidth);
             static const double dash[] = {6, 3}, dot[] = {1.5, 3}, dashDot[] = {6, 3, 1.5, 3},
                                 dashDotDot[] = {6, 3, 1.5, 3, 1.5, 3};
             switch (dc.pen.style & 0xF) {
@@ -420,6 +515,9 @@ private:
 
     cairo_t* cr_;
     double width_, height_;
+    double paintLeft_;
+    bool overBudget_ = false;
+    std::string lastFace_;
     std::vector<DcState> saved_;
     std::vector<GdiObject> objects_;
 };
@@ -711,10 +809,15 @@ void EmfRecordPlay(Player& pl, std::uint32_t type, const EmfRecord& r)
 
 } // namespace
 
-void PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame)
+double PaintBudget(double width, double height)
+{
+    return std::max(kLeastPaint, kPaintPerPicturePixel * width * height);
+}
+
+Playback PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame)
 {
     if (size < 18)
-        return;
+        return Playback::Finished;
     Player pl(cr, frame.width, frame.height);
     // The placeable bounding box fills the picture until the metafile sets its own window.
     pl.alwaysMapped = true;
@@ -727,7 +830,11 @@ void PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size
     std::size_t pos = std::size_t(ReadLe16(data + 2)) * 2; // header size in words
     if (pos < 18)
         pos = 18;
-    while (pos <= size && size - pos >= 6) {
+    for (std::uint64_t records = 0; pos <= size && size - pos >= 6; ++records) {
+        if (RunCancelRequested())
+            return Playback::Cancelled;
+        if (pl.OverBudget() || records >= kMaxMetafileRecords)
+            return Playback::OverBudget;
         const std::uint8_t* rec = data + pos;
         std::uint64_t words = ReadLe32(rec);
         std::uint16_t function = ReadLe16(rec + 4);
@@ -737,9 +844,10 @@ void PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size
         WmfRecord(pl, function, WmfParams{rec + 6, (bytes - 6) / 2});
         pos += bytes;
     }
+    return pl.OverBudget() ? Playback::OverBudget : Playback::Finished;
 }
 
-void PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame)
+Playback PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame)
 {
     Player pl(cr, frame.width, frame.height);
     // Device units of the recording map onto the picture through the bounds.
@@ -750,7 +858,11 @@ void PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t siz
     pl.outOffsetY = -frame.top * pl.outScaleY;
 
     std::size_t pos = 0;
-    while (pos <= size && size - pos >= 8) {
+    for (std::uint64_t records = 0; pos <= size && size - pos >= 8; ++records) {
+        if (RunCancelRequested())
+            return Playback::Cancelled;
+        if (pl.OverBudget() || records >= kMaxMetafileRecords)
+            return Playback::OverBudget;
         EmfRecord r{data + pos, size - pos};
         std::uint32_t type = r.U32(0), length = r.U32(4);
         if (length < 8 || length > size - pos)
@@ -761,6 +873,7 @@ void PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t siz
         EmfRecordPlay(pl, type, r);
         pos += length;
     }
+    return pl.OverBudget() ? Playback::OverBudget : Playback::Finished;
 }
 
 } // namespace slidewell

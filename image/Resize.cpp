@@ -1,4 +1,5 @@
 // Resampling, drawing onto a canvas and reading a canvas back.
+#include "base/RunCancel.h"
 #include "image/Canvas.h"
 #include "image/RasterImage.h"
 
@@ -38,7 +39,9 @@ bool RasterImage::Resize(std::int32_t newWidth, std::int32_t newHeight, std::int
         FillBicubic(out, sx, sy);
     } else if (Width() > newWidth && Height() > newHeight && Depth() == 24) {
         try {
-            FillAreaAverage(out);
+            // A cancelled run leaves the picture as it was.
+            if (!FillAreaAverage(out))
+                return false;
         } catch (const std::bad_alloc&) {
             return false; // no accumulators: the picture stays as it was
         }
@@ -76,7 +79,7 @@ struct AreaDivider {
 };
 
 template <class Acc>
-void AreaAverage(const RasterImage& self, RasterImage& out)
+bool AreaAverage(const RasterImage& self, RasterImage& out)
 {
     const std::int32_t w = self.Width(), h = self.Height();
     const std::int32_t nw = out.Width(), nh = out.Height();
@@ -114,6 +117,9 @@ void AreaAverage(const RasterImage& self, RasterImage& out)
     double ey = static_cast<double>(sy) - 1;
     std::int32_t r = 0;
     for (std::int32_t y = 0; y < h; ++y) {
+        // A large picture takes a while to shrink.
+        if (y % 64 == 0 && RunCancelRequested())
+            return false;
         const std::uint8_t* src = self.Bits() + std::size_t(y) * self.rowStride;
         std::uint8_t* dst = r < nh ? out.Bits() + std::size_t(r) * out.rowStride : nullptr;
         if (y < ey) {
@@ -184,19 +190,19 @@ void AreaAverage(const RasterImage& self, RasterImage& out)
         for (std::size_t j = 0; j < 3 * std::size_t(nw); ++j)
             dst[j] = perArea(A[j]);
     }
+    return true;
 }
 
 } // namespace
 
-void RasterImage::FillAreaAverage(RasterImage& out) const
+bool RasterImage::FillAreaAverage(RasterImage& out) const
 {
     // The largest sum is a whole output pixel's, 255 per channel times its
     // area in thousandths; a corner term alone reaches 255 * 10^6.
     const double area = static_cast<double>(Width()) / out.Width() * Height() / out.Height() * 1000;
     if (255.0 * (area + 2000) < 4.0e9)
-        AreaAverage<std::uint32_t>(*this, out);
-    else
-        AreaAverage<std::uint64_t>(*this, out);
+        return AreaAverage<std::uint32_t>(*this, out);
+    return AreaAverage<std::uint64_t>(*this, out);
 }
 
 void RasterImage::FillBilinear(RasterImage& out, float sx, float sy) const

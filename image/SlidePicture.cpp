@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/MessageSink.h"
+#include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "image/Canvas.h"
 #include "image/RasterImage.h"
@@ -42,6 +43,9 @@ namespace {
 bool FinishSlidePicture(RasterImage& slideImage, bool loaded, const std::string& name, const FrameFormat& frame,
                         std::uint32_t backgroundColor, std::vector<std::uint8_t>& jpeg, MessageSink& messages)
 {
+    // A cancelled run stops without a word about the picture in hand.
+    if (!loaded && RunCancelRequested())
+        return false;
     if (!loaded) {
         // The reader's reason, when it gave one, tells a damaged or oversized
         // file from a missing one.
@@ -58,6 +62,8 @@ bool FinishSlidePicture(RasterImage& slideImage, bool loaded, const std::string&
         return false;
     }
     if (!FitPictureToFrame(slideImage, frame.width, frame.height, backgroundColor)) {
+        if (RunCancelRequested())
+            return false;
         messages.ShowMessage("Failed to adjust imagae");
         return false;
     }

@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"null-write", SIGSEGV, "C0000005 ACCESS_VIOLATION", "CrashByNullWrite", true},
         CrashCase{"divide-by-zero", SIGFPE, "C0000094 INT_DIVIDE_BY_ZERO", "CrashByDivideByZero", true},
         CrashCase{"stack-overflow", SIGSEGV, "C00000FD STACK_OVERFLOW", "CrashByStackOverflow", true},
+        // Each thread needs an alternate stack of its own to report its overflow.
+        CrashCase{"thread-stack-overflow", SIGSEGV, "C00000FD STACK_OVERFLOW", "CrashByStackOverflow", true},
         CrashCase{"abort", SIGABRT, "40000015 ABORT", "CrashByAbort", false},
         // A trap resumes after its instruction, so it has to be raised again.
         CrashCase{"breakpoint", SIGTRAP, "80000003 BREAKPOINT", "CrashByBreakpoint", true},

@@ -1,10 +1,12 @@
 // A program that installs the crash reporter and then fails as its argument
 // says. The crash tests run copies of it and read the reports they leave.
+#include "base/SignalStack.h"
 #include "crash/CrashReporter.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,11 @@ int main(int argc, char** argv)
         return CrashByDivideByZero();
     else if (std::strcmp(mode, "stack-overflow") == 0)
         return CrashByStackOverflow(0);
+    else if (std::strcmp(mode, "thread-stack-overflow") == 0)
+        std::thread([] {
+            slidewell::EnableSignalStackForThisThread();
+            CrashByStackOverflow(0);
+        }).join();
     else if (std::strcmp(mode, "abort") == 0)
         CrashByAbort();
     else if (std::strcmp(mode, "breakpoint") == 0)

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and runs the installed programs'
-# pieces from another folder: help, manual pages, desktop entry, a conversion.
+# pieces from another folder: help, manual pages, desktop entry, a conversion,
+# and the crash report of a user who cannot write beside the program.
 #   check-install.sh BUILD_DIR DECK.ppt
 set -eu
 BUILD="$1"
 DECK="$2"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 
 for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/applications/quillant.desktop \
@@ -27,4 +28,26 @@ HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewe
   -o "$WORK/out" deck.ppt
 [ -s "$WORK/out/deck.swf" ] && [ -s "$WORK/out/deck.htm" ] && [ -s "$WORK/out/ruffle/ruffle.js" ] ||
   { ls -lR "$WORK/out"; exit 1; }
+
+# The preloaded library makes the first write to standard error fault (the
+# usage text of a bare "slidewell"). The installed program's folder is not
+# the user's to write: root's, when the tests run as root, else made read-only.
+cp "$BUILD/tests/crash/libcrash_stderr_preload.so" "$WORK/crash.so"
+mkdir "$WORK/user"
+AS_USER=""
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$WORK"
+  chown 65534:65534 "$WORK/user"
+  AS_USER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+  chmod a-w "$WORK/prefix/bin"
+fi
+status=0
+(cd "$WORK/user" && $AS_USER env -u XDG_STATE_HOME HOME="$WORK/user" LD_PRELOAD="$WORK/crash.so" \
+  "$WORK/prefix/bin/slidewell") 2>"$WORK/crash.err" || status=$?
+REPORT="$WORK/user/.local/state/slidewell/slidewell.RPT"
+[ "$status" -eq 139 ] || { echo "crash ended with status $status"; cat "$WORK/crash.err"; exit 1; }
+[ ! -e "$WORK/prefix/bin/slidewell.RPT" ] || { echo "report beside the installed program"; exit 1; }
+grep -q "^Exception code: C0000005 ACCESS_VIOLATION" "$REPORT" || { echo "no report in $REPORT"; exit 1; }
+grep -qxF "Crash report written to $REPORT" "$WORK/crash.err" || { echo "not told where:"; cat "$WORK/crash.err"; exit 1; }
 echo "installed programs work from $WORK/elsewhere"

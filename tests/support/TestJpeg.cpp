@@ -18,6 +18,19 @@ void OnJpegError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// Out of line: nothing it grows may live in the function that calls setjmp.
+[[gnu::noinline]] std::vector<jpeg_scan_info> ScanScript(const JpegLayout& layout)
+{
+    std::vector<jpeg_scan_info> scans;
+    if (layout.everyCoefficientAlone) {
+        scans.push_back({1, {0}, 0, 0, 0, 0});
+        for (int k = 1; k < 64; ++k)
+            for (int bit = 7; bit >= 0; --bit)
+                scans.push_back({1, {0}, k, k, bit == 7 ? 0 : bit + 1, bit});
+    }
+    return scans;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> EncodeTestJpeg(const JpegLayout& layout, const JpegSamples& samples)
@@ -31,6 +44,7 @@ std::vector<std::uint8_t> EncodeTestJpeg(const JpegLayout& layout, const JpegSam
     unsigned long size = 0;
     std::vector<JSAMPLE> row(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.components));
     std::vector<std::uint8_t> result;
+    const std::vector<jpeg_scan_info> scans = ScanScript(layout);
     if (setjmp(err.jump) == 0) {
         jpeg_create_compress(&c);
         jpeg_mem_dest(&c, &out, &size);
@@ -42,6 +56,12 @@ std::vector<std::uint8_t> EncodeTestJpeg(const JpegLayout& layout, const JpegSam
         jpeg_set_quality(&c, layout.quality, TRUE);
         if (layout.progressive)
             jpeg_simple_progression(&c);
+        if (layout.fullChroma)
+            c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+        if (!scans.empty()) {
+            c.scan_info = const_cast<jpeg_scan_info*>(scans.data());
+            c.num_scans = static_cast<int>(scans.size());
+        }
         c.restart_interval = static_cast<unsigned>(layout.restartInterval);
         jpeg_start_compress(&c, TRUE);
         while (c.next_scanline < c.image_height) {

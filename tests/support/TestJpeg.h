@@ -15,7 +15,13 @@ struct JpegLayout {
     int quality = 75;
     bool progressive = false;
     int restartInterval = 0; // in MCUs; 0 for none
+    bool fullChroma = false; // colour with every chroma sample (4:4:4), else the library's 4:2:0
+    // Grey only: progressive in kCoefficientAloneScans scans, the DC first,
+    // then each AC coefficient alone, from bit 7 down one bit a scan.
+    bool everyCoefficientAlone = false;
 };
+
+inline constexpr int kCoefficientAloneScans = 1 + 63 * 8;
 
 // Sample `component` of the pixel at (x, y).
 using JpegSamples = std::function<std::uint8_t(int x, int y, int component)>;

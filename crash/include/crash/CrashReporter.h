@@ -1,8 +1,11 @@
 #pragma once
 // The last-chance report of a fatal fault. Constructed first thing in main:
 // until it is destroyed, a fatal signal appends a report to the program's path
-// + ".RPT" and then goes on to whatever handled it before (normally the
+// + ".RPT" (or the user's state folder, see ReportPlace.h), says on standard
+// error where it went, and then goes on to whatever handled it before (normally the
 // system's default action, so a core dump or termination still happens).
+
+#include "crash/ReportPlace.h"
 
 #include <climits>
 #include <csignal>
@@ -16,8 +19,8 @@ public:
     CrashReporter(const CrashReporter&) = delete;
     CrashReporter& operator=(const CrashReporter&) = delete;
 
-    // Empty when the program's own path could not be found.
-    const char* ReportPath() const { return reportPath; }
+    // Empty when no place for a report was found.
+    const char* ReportPath() const { return place.path; }
 
 private:
     static constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
@@ -29,7 +32,7 @@ private:
 
     bool installed = false;
     char programPath[PATH_MAX] = {};
-    char reportPath[PATH_MAX] = {};
+    ReportPlace place;
     struct sigaction previousActions[kSignalCount] = {};
     stack_t previousStack = {};
     void* alternateStack = nullptr;

@@ -18,8 +18,9 @@ private:
     bool Fail(const char* text);
     template <typename... Args>
     bool FailFormatted(const char* format, Args... args);
-    void DecodeRle(ImageStream& stream, bool rle4);
-    void ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
+    // Both false when the run was cancelled on the way.
+    bool DecodeRle(ImageStream& stream, bool rle4);
+    bool ExpandBitfields(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 };
 
 } // namespace slidewell

@@ -12,6 +12,11 @@ namespace slidewell {
 // (4:4:4); below it, and for grey pictures, chroma is halved both ways (4:2:0).
 inline constexpr int kFullChromaQuality = 85;
 
+// A progressive file with more scans than this is refused: each scan makes the
+// reader pass over every coefficient again, so a small file of empty scans
+// could keep it busy for minutes. (The library's own tools use the same cap.)
+inline constexpr int kMaxJpegScans = 500;
+
 // Rows of 32-bit pixels, top row first, bytes blue, green, red and one
 // unused (as cairo draws them), encoded straight into a JPEG in a malloc
 // block (bytes null on entry; the caller frees it): the same bytes as a

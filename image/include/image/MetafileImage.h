@@ -22,6 +22,8 @@ public:
     // The system window colour that fills the picture before playback (GDI colour value).
     static constexpr std::uint32_t kWindowColour = 0xFFFFFF;
     static constexpr std::int32_t kMaxSide = 4000;
+    // The most a metafile may hold: it is read into memory whole.
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t(64) << 20;
 };
 
 } // namespace slidewell

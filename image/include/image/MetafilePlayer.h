@@ -1,6 +1,8 @@
 #pragma once
 // Plays Windows metafile records (WMF and EMF) with cairo. Unknown records are
 // skipped; damaged ones end the playback without touching memory outside the data.
+// A playback does bounded work: a few hundred bytes of records must not keep
+// the program drawing for minutes, nor a Ctrl-C wait for the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +19,20 @@ struct MetafileFrame {
     double width = 1, height = 1;
 };
 
+// The work one playback may do: records played, and paint, counted as the
+// picture pixels each drawing's bounds cover, the rows its edges cross and a
+// fixed cost per drawing call.
+inline constexpr std::uint64_t kMaxMetafileRecords = 1'000'000;
+inline constexpr double kPaintPerPicturePixel = 128;
+inline constexpr double kLeastPaint = 256.0 * 1024 * 1024;
+double PaintBudget(double width, double height);
+
+enum class Playback { Finished, OverBudget, Cancelled };
+
 // data starts at the 18-byte metafile header (after any placeable header).
-void PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame);
+Playback PlayWindowsMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame);
 
 // data starts at the EMR_HEADER record.
-void PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame);
+Playback PlayEnhancedMetafile(cairo_t* cr, const std::uint8_t* data, std::size_t size, const MetafileFrame& frame);
 
 } // namespace slidewell

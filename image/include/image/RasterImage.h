@@ -14,6 +14,9 @@ static_assert(std::endian::native == std::endian::little, "the bitmap layouts ar
 // allocation limit it keeps a lying header from taking the machine's memory.
 inline constexpr std::int32_t kMaxPictureSide = 16384;
 
+// The reason a reader gives when the run was cancelled while it read.
+inline constexpr const char* kPictureCancelled = "Cancelled";
+
 enum class ImageFormat : std::int32_t { Unknown = 0, Bmp = 1, Jpeg = 2, Metafile = 3 };
 
 // BITMAPINFOHEADER.
@@ -122,7 +125,8 @@ protected:
     void ClearSettingsBlock();
 
 private:
-    void FillAreaAverage(RasterImage& out) const;
+    // False when the run was cancelled on the way.
+    bool FillAreaAverage(RasterImage& out) const;
     void FillBilinear(RasterImage& out, float sx, float sy) const;
     void FillNearest(RasterImage& out, float sx, float sy) const;
     void FillBicubic(RasterImage& out, float sx, float sy) const;

@@ -5,6 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     slidewell::fuzz::LimitHeap();
+    const slidewell::fuzz::TimeBudget budget(size);
     slidewell::ReadOnlyMemoryStream stream(data, size);
     slidewell::RasterImage image;
     if (image.DecodeStream(stream, slidewell::ImageFormat::Bmp))

@@ -5,7 +5,9 @@
 #include "image/RasterImage.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace slidewell::fuzz {
 
@@ -17,6 +19,43 @@ inline void LimitHeap()
         done = true;
     }
 }
+
+// Work on an input is bounded by its size: under libFuzzer (tools/fuzz.sh) an
+// input that takes longer than 2 s a megabyte ends the run as a finding. Every
+// input is also allowed what a picture up to the heap limit above costs to
+// prepare, which a few bytes may ask for (a blank run-length picture). Processor time, so that a busy
+// machine finds nothing. The replay in the tests times nothing.
+class TimeBudget {
+public:
+    explicit TimeBudget(std::size_t size) : size_(size) {}
+    ~TimeBudget()
+    {
+#ifdef SLIDEWELL_FUZZ_TIME_BUDGET
+        const double seconds = Now() - start_;
+        const double allowed = kEveryInput + kPerMegabyte * double(size_) / (1 << 20);
+        if (seconds > allowed) {
+            std::fprintf(stderr, "slow input: %.3f s for %zu bytes, budget %.3f s\n", seconds, size_, allowed);
+            std::abort();
+        }
+#endif
+    }
+    TimeBudget(const TimeBudget&) = delete;
+    TimeBudget& operator=(const TimeBudget&) = delete;
+
+    static constexpr double kEveryInput = 0.25;
+    static constexpr double kPerMegabyte = 2.0;
+
+private:
+    static double Now()
+    {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+
+    std::size_t size_;
+    double start_ = Now();
+};
 
 // Runs what follows a successful load in a conversion, on a small frame.
 inline void PrepareLikeASlide(RasterImage& image)

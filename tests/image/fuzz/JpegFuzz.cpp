@@ -6,6 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     slidewell::fuzz::LimitHeap();
+    const slidewell::fuzz::TimeBudget budget(size);
     slidewell::ReadOnlyMemoryStream markers(data, size);
     slidewell::JpegImage prepass;
     prepass.ReadJpegMarkers(markers);
