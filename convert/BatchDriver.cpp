@@ -31,7 +31,9 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
                   engine::ApplicationFactory& engine, OutputClaims& claims)
 {
     MessageSink& messages = ui.Messages();
-    // A cancelled run tries nothing more.
+    // A cancelled run tries nothing more; a Cancel of the presentation
+    // before this one ended with it.
+    EndPresentationCancel();
     if (RunCancelRequested())
         return false;
     std::error_code ignored;
