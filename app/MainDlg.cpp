@@ -301,7 +301,7 @@ void CMainDlg::OnAbout()
 
 void CMainDlg::OnHelp()
 {
-    OpenHelpFile(this, *messages_);
+    OpenHelpFile(this, *messages_, kMainWindowHelpTopic);
 }
 
 void CMainDlg::OnConvert()
