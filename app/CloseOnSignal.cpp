@@ -1,5 +1,6 @@
 #include "app/CloseOnSignal.h"
 
+#include "base/CancelSignals.h"
 #include "base/RunCancel.h"
 
 #include <QSocketNotifier>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
-#include <initializer_list>
 #include <unistd.h>
 
 namespace slidewell {
@@ -44,12 +44,7 @@ void CloseOnSignal(QWidget& window)
         }
         window.close();
     });
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &sa, nullptr);
+    HandleCancelSignals(OnSignal);
 }
 
 int ClosingSignal()
