@@ -9,6 +9,7 @@
 #include "convert/BatchUi.h"
 #include "export/LibreOfficeEngine.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -27,41 +27,12 @@
 using namespace slidewell;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using test::ExportStarted;
+using test::ProcessesMentioning;
 
 namespace {
 
 const std::string kFixtures = std::string(std::getenv("SLIDEWELL_BINARY_DIR")) + "/tests/export/fixtures";
-
-// Processes whose command line holds text: the engine names its profile,
-// which lies in the run's temporary folder, in its own.
-std::vector<pid_t> ProcessesMentioning(const std::string& text)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || std::stol(name) == ::getpid())
-            continue;
-        std::string line = test::ReadFileBytes(it->path() / "cmdline");
-        std::replace(line.begin(), line.end(), '\0', ' ');
-        if (line.find(text) != std::string::npos)
-            found.push_back(pid_t(std::stol(name)));
-    }
-    return found;
-}
-
-// True once a presentation's work folder exists: its export is under way.
-bool ExportStarted(const std::string& tmp)
-{
-    std::error_code ec;
-    for (const auto& run : fs::directory_iterator(tmp, ec)) {
-        for (const auto& e : fs::directory_iterator(run.path(), ec)) {
-            if (e.path().filename().string().find("_zzz_") != std::string::npos)
-                return true;
-        }
-    }
-    return false;
-}
 
 // When each presentation's progress window closed, on the batch's thread.
 struct Ends {
