@@ -223,7 +223,9 @@ private slots:
         const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(ends_.at.front().second - *stopped);
         qInfo("frozen engine: presentation ended %lld ms after the cancel; largest gap %lld ms",
               static_cast<long long>(latency.count()), gaps.LargestMs());
-        // Generous: the engine's own watchdog would wait ten minutes.
+        // Ended by the cancel, not before it; generous: the engine's own
+        // watchdog would wait ten minutes.
+        QVERIFY(latency >= std::chrono::milliseconds(0));
         QVERIFY(latency < std::chrono::seconds(10));
         QVERIFY(gaps.LargestMs() < 2000);
         QVERIFY(messages_.shown.empty());
