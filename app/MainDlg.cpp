@@ -7,7 +7,10 @@
 #include "app/MySheet.h"
 #include "app/PictureButton.h"
 #include "app/ProgressDlg.h"
+#include "app/QueuedBatchUi.h"
 #include "app/SkinImages.h"
+#include "app/WorkerThread.h"
+#include "base/RunCancel.h"
 #include "convert/BatchUi.h"
 #include "settings/ConversionSettings.h"
 #include "settings/SettingsStore.h"
@@ -39,6 +42,7 @@ public:
     {
         auto progress = std::make_unique<CProgressDlg>(&window_, title, false);
         progress->GoModal(title, false);
+        progress->WatchForCancel(CurrentRunCancel());
         return progress;
     }
 
@@ -297,13 +301,35 @@ void CMainDlg::OnAbout()
 
 void CMainDlg::OnHelp()
 {
-    OpenHelpFile(this, *messages_);
+    OpenHelpFile(this, *messages_, kMainWindowHelpTopic);
 }
 
 void CMainDlg::OnConvert()
 {
-    if (convert_)
-        convert_(Lines(), label_->text().toStdString(), *batchUi_);
+    if (!convert_ || run_)
+        return;
+    {
+        // The batch runs on a thread of its own so that this window keeps
+        // painting and Cancel acts at once, even during a long engine call.
+        RunCancelToken token;
+        const ScopedRunCancel current(token);
+        QueuedBatchUi ui(*this, *batchUi_, token);
+        const std::vector<std::string> files = Lines();
+        const std::string folder = label_->text().toStdString();
+        run_ = &token;
+        setEnabled(false);
+        struct RunEnd {
+            CMainDlg& window;
+            ~RunEnd()
+            {
+                window.run_ = nullptr;
+                window.setEnabled(true);
+            }
+        } end{*this};
+        RunOnWorkerThread([&] { convert_(files, folder, ui); });
+    }
+    if (closeAfterRun_)
+        OnClose();
 }
 
 void CMainDlg::OnOptions()
@@ -319,6 +345,12 @@ void CMainDlg::OnMinimize()
 
 void CMainDlg::OnClose()
 {
+    if (run_) {
+        // The run ends first; the window closes when it has.
+        run_->Request(kCancelRun);
+        closeAfterRun_ = true;
+        return;
+    }
     // Nothing is asked and nothing is stored.
     QDialog::done(QDialog::Rejected);
 }
@@ -340,6 +372,11 @@ void CMainDlg::keyPressEvent(QKeyEvent* event)
 
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
+    if (run_) {
+        event->ignore();
+        OnClose();
+        return;
+    }
     event->accept();
     OnClose();
 }

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace slidewell {
 
@@ -134,7 +135,13 @@ void CMySheet::OnOk()
 
 void CMySheet::OnHelp()
 {
-    OpenHelpFile(this, *messages_);
+    OpenHelpFile(this, *messages_, HelpTopic());
+}
+
+std::string CMySheet::HelpTopic() const
+{
+    static_assert(std::size(kOptionsHelpTopics) == 4, "one page of help per options page");
+    return kOptionsHelpTopics[static_cast<std::size_t>(current_)];
 }
 
 void CMySheet::UpdateApply()

@@ -1,6 +1,7 @@
 #include "app/ProgressDlg.h"
 
 #include "app/SegmentedBar.h"
+#include "base/RunCancel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -158,7 +159,7 @@ int CProgressDlg::StepIt()
     return SetPos(model_.NextStepPosition());
 }
 
-void CProgressDlg::PumpMessages(bool escapeCancels)
+void CProgressDlg::TakeFocus()
 {
     // Keys go to this window while it holds the program, but the focus is
     // never taken from another program.
@@ -167,12 +168,25 @@ void CProgressDlg::PumpMessages(bool escapeCancels)
         if (!focus || (focus != window_ && !window_->isAncestorOf(focus)))
             window_->setFocus(Qt::OtherFocusReason);
     }
-    if (cancelled_)
+}
+
+void CProgressDlg::PumpMessages(bool escapeCancels)
+{
+    TakeFocus();
+    if (cancelled_ || token_)
         return;
     escapeCancels_ = escapeCancels;
     qApp->installEventFilter(this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(this);
+}
+
+void CProgressDlg::WatchForCancel(RunCancelToken& token)
+{
+    token_ = &token;
+    escapeCancels_ = true;
+    TakeFocus();
+    qApp->installEventFilter(this);
 }
 
 bool CProgressDlg::eventFilter(QObject* watched, QEvent* event)
@@ -199,6 +213,8 @@ void CProgressDlg::OnCancel()
     if (cancelled_)
         return;
     cancelled_ = true;
+    if (token_)
+        token_->Request(kCancelPresentation);
     if (window_ && window_->isVisible())
         window_->hide();
     if (modal_ && window_) {

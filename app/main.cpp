@@ -1,4 +1,5 @@
 // Quillant: the desktop program.
+#include "app/CloseOnSignal.h"
 #include "app/MainDlg.h"
 #include "app/ProgramStyle.h"
 #include "app/SkinImages.h"
@@ -8,6 +9,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <csignal>
 
 namespace {
 
@@ -38,6 +40,12 @@ int main(int argc, char** argv)
 
     std::unique_ptr<slidewell::SettingsStore> store = slidewell::OpenUserSettingsStore();
     slidewell::CMainDlg window(*store, ConnectBatchDriver(*store));
+    slidewell::CloseOnSignal(window);
     window.exec();
+    // Whoever sent the signal (a session manager, timeout) sees it in the status.
+    if (const int signal = slidewell::ClosingSignal(); signal != 0 && signal != SIGINT) {
+        std::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     return 0;
 }

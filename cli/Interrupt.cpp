@@ -1,11 +1,11 @@
 #include "cli/Interrupt.h"
 
+#include "base/CancelSignals.h"
 #include "base/RunCancel.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <unistd.h>
 
 namespace slidewell::cli {
@@ -26,12 +26,7 @@ void OnSignal(int signal)
 
 void InstallInterruptHandler()
 {
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &sa, nullptr);
+    HandleCancelSignals(OnSignal);
 }
 
 bool Interrupted()

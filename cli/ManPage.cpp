@@ -85,7 +85,8 @@ std::string DesktopManPage(const std::string& version)
             "sheet edits the stored options below; the command\\-line converter\n"
             ".BR slidewell (1)\n"
             "uses the same ones.\n"
-            "The help button opens the program's help file, Quillant.chm.\n";
+            "The help buttons and F1 open the program's help pages in the web browser;\n"
+            "the same pages are also compiled into Quillant.chm.\n";
     page += ".SH STORED OPTIONS\n" + StoredOptions();
     page += kFiles;
     page += ".SH SEE ALSO\n.BR slidewell (1)\n";

@@ -16,6 +16,8 @@ set_target_properties(slidewell Quillant PROPERTIES INSTALL_RPATH "${LO_PROGRAM_
 install(TARGETS slidewell Quillant RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The installed Quillant looks for its help file here, beside ../bin.
 install(FILES "${PROJECT_BINARY_DIR}/app/help/Quillant.chm" DESTINATION ${CMAKE_INSTALL_DATADIR}/slidewell)
+# The same pages for the browser, where a desktop has no viewer of compiled help.
+install(DIRECTORY "${PROJECT_BINARY_DIR}/share/slidewell/help" DESTINATION ${CMAKE_INSTALL_DATADIR}/slidewell)
 install(FILES "${PROJECT_SOURCE_DIR}/tools/package/quillant.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${PROJECT_BINARY_DIR}/resources/skin/art/icon128.png"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps RENAME quillant.png)

@@ -61,10 +61,12 @@ bool TryEntry(const std::string& path, bool refused, ConversionSettings& setting
 }
 
 // One list entry, told to the program as it ends. A cancelled run tries
-// nothing more, and tells nothing of what it did not try.
+// nothing more, and tells nothing of what it did not try; a Cancel of the
+// presentation before this one ended with it.
 bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& settings, BatchUi& ui,
                   engine::ApplicationFactory& engine, OutputClaims& claims)
 {
+    EndPresentationCancel();
     if (RunCancelRequested())
         return false;
     const auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QThread>
 #include <deque>
 
 using namespace slidewell;
@@ -314,21 +315,34 @@ private slots:
         window_->OnAdd();
         window_->show();
         std::vector<bool> enabledDuring;
+        std::vector<QString> captions;
+        QThread* batchThread = nullptr;
         batch_ = [&](BatchUi& ui) {
+            batchThread = QThread::currentThread();
             for (int i = 0; i < 2; ++i) {
                 std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
                 progress->SetStatusText("Converting File:\n/a.ppt");
                 progress->SetRange(0, 3, 1);
                 progress->StepIt();
                 progress->PumpMessages(true);
-                enabledDuring.push_back(window_->isEnabled());
+                // What the window shows, seen from its own thread.
+                QMetaObject::invokeMethod(window_.get(), [&] {
+                    enabledDuring.push_back(window_->isEnabled());
+                    for (QWidget* w : QApplication::topLevelWidgets()) {
+                        if (w->objectName() == "ProgressWindow" && w->isVisible())
+                            captions.push_back(w->windowTitle());
+                    }
+                }, Qt::BlockingQueuedConnection);
             }
-            QVERIFY(&ui.Messages() == &messages_);
+            ui.Messages().ShowMessage("done");
         };
         window_->OnConvert();
+        QVERIFY(batchThread && batchThread != QThread::currentThread());
         QCOMPARE(convertedFiles_, (std::vector<std::string>{"/a.ppt", "/b.ppt"}));
         QCOMPARE(convertedFolder_, *temp_ / "out");
         QCOMPARE(enabledDuring, (std::vector<bool>{false, false}));
+        QCOMPARE(captions, (std::vector<QString>{"Progress [33%]", "Progress [33%]"}));
+        QCOMPARE(messages_.shown, std::vector<std::string>{"done"});
         QVERIFY(window_->isEnabled());
     }
 

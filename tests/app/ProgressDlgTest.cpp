@@ -1,4 +1,5 @@
 #include "app/ProgressDlg.h"
+#include "base/RunCancel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,6 +117,29 @@ private slots:
                                                             Qt::NoButton, Qt::NoModifier));
         progress.PumpMessages(true);
         QVERIFY(!progress.IsCancelled());
+    }
+
+    // Beside a conversion on another thread nobody pumps: Escape and Cancel
+    // act as they arrive and end the presentation through the run's token.
+    void watchedCancelsAskTheRunsToken_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void watchedCancelsAskTheRunsToken()
+    {
+        QFETCH(bool, escape);
+        slidewell::RunCancelToken token;
+        CProgressDlg progress(owner_.get(), "Progress");
+        progress.GoModal("Progress");
+        progress.WatchForCancel(token);
+        if (escape)
+            QTest::keyClick(progress.Window(), Qt::Key_Escape);
+        else
+            progress.CancelButton()->click();
+        QVERIFY(progress.IsCancelled());
+        QCOMPARE(token.Reason(), slidewell::kCancelPresentation);
     }
 
     void ownerEnabledAgainOnlyWhenDestroyed()

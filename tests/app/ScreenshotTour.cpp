@@ -55,6 +55,20 @@ bool Shoot(QWidget* window, const QString& name, QWidget* alsoCover = nullptr)
     return ok;
 }
 
+// The batch runs beside the window: the picture is taken on the window's
+// thread, once the updates sent before have been shown.
+void ShootProgressWindow(QWidget* owner, bool& ok)
+{
+    QMetaObject::invokeMethod(owner, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "ProgressWindow" && w->isVisible()) {
+                std::printf("progress caption: %s\n", qPrintable(w->windowTitle()));
+                ok &= Shoot(w, "progress-window", owner);
+            }
+        }
+    }, Qt::BlockingQueuedConnection);
+}
+
 // Passes everything on to the window's own progress window and takes its
 // picture a few steps into the conversion.
 class ShootingProgress : public slidewell::ProgressSink {
@@ -69,14 +83,8 @@ public:
     int StepIt() override
     {
         const int previous = inner_->StepIt();
-        if (++steps_ == 3) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == "ProgressWindow" && w->isVisible()) {
-                    std::printf("progress caption: %s\n", qPrintable(w->windowTitle()));
-                    ok_ &= Shoot(w, "progress-window", owner_);
-                }
-            }
-        }
+        if (++steps_ == 3)
+            ShootProgressWindow(owner_, ok_);
         return previous;
     }
     void PumpMessages(bool escapeCancels) override { inner_->PumpMessages(escapeCancels); }
@@ -136,15 +144,7 @@ int main(int argc, char** argv)
             progress->StepIt();
             progress->PumpMessages(true);
         }
-        QWidget* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "ProgressWindow" && w->isVisible())
-                shown = w;
-        }
-        if (shown) {
-            std::printf("progress caption: %s\n", qPrintable(shown->windowTitle()));
-            ok &= Shoot(shown, "progress-window", window);
-        }
+        ShootProgressWindow(window, ok);
     };
 
     int converted = 0;

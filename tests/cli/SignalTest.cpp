@@ -1,6 +1,7 @@
 // Signals to a real conversion: however the run ends, no engine process and
 // no file of its own is left, and what a killed run left goes with the next.
 
+#include "tests/support/EngineRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+using slidewell::test::ExportStarted;
+using slidewell::test::ProcessesMentioning;
 using slidewell::test::ReadFileBytes;
 using slidewell::test::TempDir;
 namespace fs = std::filesystem;
@@ -26,24 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kDeck = std::string(SLIDEWELL_EXPORT_FIXTURES) + "/twelve.ppt";
-
-// Processes whose command line holds text: the engine names its profile,
-// which lies in the run's temporary folder, in its own.
-std::vector<pid_t> ProcessesMentioning(const std::string& text)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string line = ReadFileBytes(it->path() / "cmdline");
-        std::replace(line.begin(), line.end(), '\0', ' ');
-        if (line.find(text) != std::string::npos)
-            found.push_back(pid_t(std::stol(name)));
-    }
-    return found;
-}
 
 // Waits, with a generous limit, for done to hold.
 bool WaitFor(const std::function<bool()>& done)
@@ -118,19 +103,6 @@ std::vector<std::string> Leftovers(const TempDir& dir, pid_t run)
             left.push_back(e.path().string());
     }
     return left;
-}
-
-// True once the engine has begun to write the slide pictures.
-bool ExportStarted(const std::string& tmp)
-{
-    std::error_code ec;
-    for (const auto& run : fs::directory_iterator(tmp, ec)) {
-        for (const auto& e : fs::directory_iterator(run.path(), ec)) {
-            if (e.path().filename().string().find("_zzz_") != std::string::npos)
-                return true;
-        }
-    }
-    return false;
 }
 
 // Waits until the run's export is under way.

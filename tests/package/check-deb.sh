@@ -10,7 +10,7 @@ cd "$WORK"
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK" >/dev/null
 DEB="$(ls "$WORK"/slidewell_*.deb)"
 dpkg-deb -c "$DEB" | awk '{print $6}' > files
-for f in ./usr/bin/slidewell ./usr/bin/Quillant ./usr/share/slidewell/Quillant.chm \
+for f in ./usr/bin/slidewell ./usr/bin/Quillant ./usr/share/slidewell/Quillant.chm ./usr/share/slidewell/help/index.html \
          ./usr/share/applications/quillant.desktop ./usr/share/icons/hicolor/128x128/apps/quillant.png \
          ./usr/share/man/man1/slidewell.1 ./usr/share/man/man1/Quillant.1 ./usr/share/slidewell/ruffle/ruffle.js \
          ./usr/share/slidewell/ruffle/LICENSE_MIT ./usr/share/slidewell/ruffle/LICENSE_APACHE; do

@@ -10,7 +10,7 @@ WORK="$(mktemp -d)"
 trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 
-for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/applications/quillant.desktop \
+for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/slidewell/help/index.html share/applications/quillant.desktop \
          share/icons/hicolor/128x128/apps/quillant.png share/man/man1/slidewell.1 share/man/man1/Quillant.1 \
          share/slidewell/ruffle/ruffle.js share/slidewell/ruffle/LICENSE_MIT share/slidewell/ruffle/LICENSE_APACHE; do
   [ -f "$WORK/prefix/$f" ] || { echo "not installed: $f"; exit 1; }

@@ -22,6 +22,7 @@ class BatchUi;
 class MainDlgDialogs;
 class MessageSink;
 class PictureButton;
+class RunCancelToken;
 class SettingsStore;
 
 // Runs a batch over the files into the output folder, reporting through ui.
@@ -65,7 +66,8 @@ public:
     const QImage& Background() const { return background_; }
     const QRegion& Shape() const { return shape_; }
 
-    // The commands.
+    // The commands. Convert returns when the batch has ended; the window's
+    // events go on meanwhile, and closing the window cancels the batch.
     void OnNewList();
     void OnOpenList();
     void OnSaveList();
@@ -112,6 +114,9 @@ private:
     QLabel* label_;
     std::map<int, PictureButton*> buttons_;
     bool modified_ = false;
+    // The token of the conversion under way, if one is.
+    RunCancelToken* run_ = nullptr;
+    bool closeAfterRun_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPushButton;
@@ -39,6 +40,8 @@ public:
     void OnOk();
     bool OnApply();
     void OnHelp();
+    // The help page of the page in hand.
+    std::string HelpTopic() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace slidewell {
 
+class RunCancelToken;
+
 class CProgressDlg : public QObject, public ProgressSink {
     Q_OBJECT
 public:
@@ -32,6 +34,11 @@ public:
     void PumpMessages(bool escapeCancels) override;
     bool IsCancelled() const override { return cancelled_; }
 
+    // For a conversion on another thread, with this window's thread free:
+    // Escape and Cancel are watched for all the time, and a cancel also
+    // asks the run's token to end the presentation in hand.
+    void WatchForCancel(RunCancelToken& token);
+
     // The window, or null once cancelled.
     QWidget* Window() const { return window_; }
     QPushButton* CancelButton() const { return cancel_; }
@@ -48,6 +55,7 @@ private:
     void Create(const std::string& title, bool smooth);
     void Layout();
     void ShowQuietly();
+    void TakeFocus();
 
     QPointer<QWidget> parent_;
     QPointer<QWidget> window_;
@@ -60,6 +68,7 @@ private:
     bool cancelled_ = false;
     bool modal_ = false;
     bool escapeCancels_ = false;
+    RunCancelToken* token_ = nullptr;
     QPointer<QWidget> disabledOwner_;
 };
 
