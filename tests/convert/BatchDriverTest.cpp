@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,7 +233,8 @@ TEST_F(BatchDriverTest, RunsSharingTheTemporaryFolderNeverMeet)
     EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
 }
 
-// What a killed run left is removed; what a live run holds is not.
+// What a killed run left is removed; what a live run holds is not, and a
+// live process of the id a folder names is no proof of either.
 TEST_F(BatchDriverTest, LeftoversOfEndedRunsAreRemoved)
 {
     // A process id that is certainly over: a child already reaped.
@@ -240,13 +243,17 @@ TEST_F(BatchDriverTest, LeftoversOfEndedRunsAreRemoved)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::string dead = dir / ("tmp/slidewell-" + std::to_string(gone) + "-abcdef");
-    const std::string live = dir / ("tmp/slidewell-" + std::to_string(::getppid()) + "-abcdef");
-    for (const std::string& f : {dead, live}) {
+    const std::string reused = dir / ("tmp/slidewell-" + std::to_string(::getppid()) + "-abcdef");
+    const std::string live = dir / ("tmp/slidewell-" + std::to_string(gone) + "-ghijkl");
+    for (const std::string& f : {dead, reused, live}) {
         fs::create_directories(f + "/Deck_zzz_");
         WriteFileBytes(f + "/Deck_zzz_/Slide1.BMP", "x");
     }
+    const int lock = ::open((live + "/.owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
     EXPECT_EQ(TempLeft(), (std::set<std::string>{fs::path(live).filename().string()}));
+    ::close(lock);
 }
 
 TEST_F(BatchDriverTest, OutputFolderThatCannotBeMadeFailsWithTheFileMessages)
