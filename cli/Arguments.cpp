@@ -236,7 +236,8 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "Exit status: 0 when every presentation converted; 1 when some presentation\n"
                "could not be converted because of the presentation itself (missing, empty,\n"
                "damaged, refused name) or was cancelled; 3 when the engine could not start,\n"
-               "died or hung on some presentation (worth trying again); 2 for a usage error\n"
+               "died or hung on some presentation, or the web player could not be copied\n"
+               "into DIR (worth trying again); 2 for a usage error\n"
                "or options the run cannot work with (such as WebPlayer=1 without the web\n"
                "player installed), found before anything is converted.\n";
     if (command == "settings")

@@ -186,7 +186,7 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     if (outcome.converted == static_cast<int>(args.inputs.size()))
         return 0;
     // An orchestrator retries a run the engine failed, never one a document failed.
-    return outcome.engineFailures > 0 ? kEngineFailed : 1;
+    return outcome.engineFailures > 0 || outcome.runFailed ? kEngineFailed : 1;
 }
 
 } // namespace

@@ -105,6 +105,12 @@ bool StartBatch(const std::vector<std::string>& fileList, const std::string& out
         messages.ShowMessage(*missing);
         return refuseAll();
     }
+    // Once, before any worker starts; the pages then find it in place. It
+    // is no presentation's fault when this fails.
+    if (settings.WebPlayer != 0 && !CopyWebPlayer(InstalledWebPlayerFolder(), settings.OutputDir, messages)) {
+        outcome.runFailed = true;
+        return refuseAll();
+    }
 
     // Outputs that would land on each other are found before anything is written.
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
