@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace slidewell {
@@ -46,17 +47,23 @@ bool ConvertEntry(const std::string& path, bool refused, ConversionSettings& set
         messages.ShowMessage(*problem);
     if (problem || refused)
         return false;
-    std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
-    progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
+    std::unique_ptr<ProgressSink> progress;
+    std::string reason;
     try {
+        progress = ui.CreateProgress("Progress");
+        progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
         return ConvertFile(path, settings, *progress, engine, messages, &claims);
     } catch (const std::exception& error) {
-        progress.reset();
-        // An engine ended by a cancel of the run is no fault of the presentation.
-        if (!RunCancelRequested())
-            messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
-        return false;
+        reason = error.what();
+    } catch (...) {
+        // Whatever a library throws ends this presentation, never the batch.
+        reason = "An unknown error occurred.";
     }
+    progress.reset();
+    // An engine ended by a cancel of the run is no fault of the presentation.
+    if (!RunCancelRequested())
+        messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), reason.c_str()));
+    return false;
 }
 
 // The settings and the checks every presentation of a batch shares.
@@ -170,7 +177,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     std::vector<char> engineFailed(count, 0);
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
         ConversionSettings settings = workerSettings;
-            for (std::size_t i; (i = next++) < count;) {
+        for (std::size_t i; (i = next++) < count;) {
             converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, batch.claims);
             engineFailed[i] = !converted[i] && engine->EngineFailed();
         }
@@ -178,8 +185,17 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
         engine.reset();
     };
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back(work, makeEngine());
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work, makeEngine());
+        } catch (const std::system_error&) {
+            // No thread to be had: the workers there are take its share.
+            break;
+        }
+    }
+    // This thread is a worker too, so the list is converted even when no
+    // other could start.
+    work(makeEngine());
     for (std::thread& t : threads)
         t.join();
 

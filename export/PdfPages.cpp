@@ -88,6 +88,7 @@ struct PdfPages::Document {
     std::unique_ptr<PopplerDocument, GObjectDeleter> pdf;
 };
 
+PdfPages::PdfPages() = default;
 PdfPages::PdfPages(std::unique_ptr<Document> document) : document_(std::move(document)) {}
 PdfPages::~PdfPages() = default;
 

@@ -5,6 +5,7 @@
 #include "tests/support/FakeProgress.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NoNewThreads.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <filesystem>
 #include <set>
 
@@ -434,4 +436,71 @@ TEST_F(BatchDriverTest, StoredDelayOutOfRangeIsTold)
     EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
     EXPECT_EQ(ui.messages.shown,
               std::vector<std::string>{"The stored Delay 10000 is outside 0 to 9999 seconds; 3 seconds are used."});
+}
+
+// Each worker of a side-by-side batch has an engine of its own; messages
+// and progress windows come from several threads.
+class ParallelBatchTest : public BatchDriverTest {
+protected:
+    struct NotAnException {};
+    class SharedUi : public BatchUi, public MessageSink {
+    public:
+        MessageSink& Messages() override { return *this; }
+        std::unique_ptr<ProgressSink> CreateProgress(const std::string&) override
+        {
+            return std::make_unique<FakeProgress>();
+        }
+        void OpenFolder(const std::string&) override {}
+        void ShowMessage(const std::string& text) override
+        {
+            std::lock_guard lock(mutex);
+            shown.push_back(text);
+        }
+        bool AskYesNo(const std::string&) override { return false; }
+        std::mutex mutex;
+        std::vector<std::string> shown;
+    };
+
+    BatchOutcome ConvertInParallel(const std::vector<std::string>& list, int workers)
+    {
+        const EngineMaker maker = [&] {
+            auto made = std::make_shared<FakeEngine>();
+            made->deck = engine.deck;
+            made->onCall = [this, own = made.get()](const std::string& member) {
+                if (!failOpening.empty() && member == "Presentations.Open"
+                    && own->calls.back().find(failOpening + ",") != std::string::npos)
+                    throw NotAnException{};
+            };
+            engines.push_back(made);
+            return made;
+        };
+        return OnConvertInParallel(list, out(), store, sharedUi, maker, workers);
+    }
+    SharedUi sharedUi;
+    std::string failOpening;
+    std::vector<std::shared_ptr<FakeEngine>> engines;
+};
+
+// Not what the engine raises but anything at all, from any worker.
+TEST_F(ParallelBatchTest, AnyErrorInAWorkerEndsOnlyThatPresentation)
+{
+    failOpening = Source("B.ppt");
+    const BatchOutcome o = ConvertInParallel({Source("A.ppt"), failOpening, Source("C.ppt")}, 2);
+    EXPECT_EQ(o.converted, 2);
+    EXPECT_EQ(o.notConvertedFiles, std::vector<std::string>{failOpening});
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "C.swf", "C.htm"}));
+    EXPECT_EQ(sharedUi.shown,
+              std::vector<std::string>{failOpening + " could not be converted:\nAn unknown error occurred."});
+}
+
+TEST_F(ParallelBatchTest, WorkersThatCannotStartLeaveTheirShareToTheOthers)
+{
+    BatchOutcome o;
+    {
+        NoNewThreads guard;
+        o = ConvertInParallel({Source("A.ppt"), Source("B.ppt"), Source("C.ppt")}, 3);
+    }
+    EXPECT_EQ(o.converted, 3);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "B.swf", "B.htm", "C.swf", "C.htm"}));
+    EXPECT_TRUE(sharedUi.shown.empty()) << sharedUi.shown[0];
 }
