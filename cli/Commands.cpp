@@ -2,6 +2,7 @@
 
 #include "base/TextFormat.h"
 #include "base/Utf8.h"
+#include "cli/DefaultJobs.h"
 #include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
 #include "cli/TerminalMessages.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
-#include <thread>
 
 namespace slidewell::cli {
 namespace {
@@ -161,8 +161,8 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();
-    const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const int jobs = std::min(args.jobs > 0 ? args.jobs : processors, static_cast<int>(args.inputs.size()));
+    const int jobs = std::min(args.jobs > 0 ? args.jobs : DefaultJobs("/", AllowedProcessors()),
+                              static_cast<int>(args.inputs.size()));
     TerminalBatchUi ui(jobs <= 1);
     // One engine for each worker's whole share of the batch.
     const auto makeEngine = [] {
