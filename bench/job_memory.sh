@@ -17,7 +17,7 @@ tree_pss() {
   pids="$1"; all=""
   while [ -n "$pids" ]; do
     all="$all $pids"; next=""
-    for p in $pids; do next="$next $(cat /proc/$p/task/*/children 2>/dev/null)"; done
+    for p in $pids; do next="$next $(cat /proc/$p/task/*/children 2>/dev/null || true)"; done
     pids=$(echo $next)
   done
   for p in $all; do awk '/^Pss:/ { print $2 }' /proc/$p/smaps_rollup 2>/dev/null; done | awk '{ s += $1 } END { print s + 0 }'

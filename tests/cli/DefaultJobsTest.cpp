@@ -38,7 +38,11 @@ TEST_P(DefaultJobsCase, TakesTheSmallestLimit)
     EXPECT_EQ(DefaultJobs(root.path(), m.processors), m.jobs);
 }
 
-const std::string kGiB = std::to_string(std::uint64_t(1) << 30);
+// So many jobs' worth of memory, in bytes.
+std::string Jobs(double jobs)
+{
+    return std::to_string(std::uint64_t(jobs * double(kJobMemory)));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, DefaultJobsCase,
@@ -53,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         Machine{"MemoryLimitOfTheGroup", 32, {{"proc/meminfo", kPlenty}, {"proc/self/cgroup", "0::/\n"},
                                              {"sys/fs/cgroup/cpu.max", "max 100000\n"},
-                                             {"sys/fs/cgroup/memory.max", std::to_string(2 * (std::uint64_t(1) << 30))},
-                                             {"sys/fs/cgroup/memory.current", std::to_string(512 << 20)}},
+                                             {"sys/fs/cgroup/memory.max", Jobs(8)},
+                                             {"sys/fs/cgroup/memory.current", Jobs(1.5)}},
                 6},
         Machine{"GroupAlmostFull", 32, {{"proc/meminfo", kPlenty}, {"proc/self/cgroup", "0::/\n"},
-                                       {"sys/fs/cgroup/memory.max", kGiB},
-                                       {"sys/fs/cgroup/memory.current", std::to_string(1000 << 20)}},
+                                       {"sys/fs/cgroup/memory.max", Jobs(4)},
+                                       {"sys/fs/cgroup/memory.current", Jobs(3.5)}},
                 1},
         // Without a group namespace: the limits of every parent apply.
         Machine{"QuotaOfAParentGroup", 32, {{"proc/meminfo", kPlenty}, {"proc/self/cgroup", "0::/kubepods/pod1/c1\n"},
@@ -80,10 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {"proc/self/cgroup", "5:memory:/\n4:cpu,cpuacct:/\n"},
                                                   {"sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "-1\n"},
                                                   {"sys/fs/cgroup/cpu,cpuacct/cpu.cfs_period_us", "100000\n"},
-                                                  {"sys/fs/cgroup/memory/memory.limit_in_bytes", kGiB},
+                                                  {"sys/fs/cgroup/memory/memory.limit_in_bytes", Jobs(4.2)},
                                                   {"sys/fs/cgroup/memory/memory.usage_in_bytes", "0\n"}},
                 4},
-        Machine{"MachineShortOfMemory", 32, {{"proc/meminfo", "MemTotal: 8388608 kB\nMemAvailable: 786432 kB\n"}}, 3},
+        Machine{"MachineShortOfMemory", 32,
+                {{"proc/meminfo", "MemTotal: 8388608 kB\nMemAvailable: " + std::to_string(kJobMemory * 39 / 10 / 1024) + " kB\n"}},
+                3},
         Machine{"ThePrograms", 256, {{"proc/meminfo", kPlenty}}, kMaxJobs},
         Machine{"NothingReadable", 2, {}, 2}),
     [](const auto& info) { return std::string(info.param.what); });

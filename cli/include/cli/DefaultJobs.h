@@ -11,9 +11,11 @@ namespace slidewell::cli {
 // Each job holds an engine of its own.
 inline constexpr int kMaxJobs = 64;
 
-// Memory one job takes at its peak: an engine converting a typical deck
-// (about 130 MiB), the pages it draws and its share of this program.
-inline constexpr std::uint64_t kJobMemory = std::uint64_t(256) << 20;
+// Memory one job may take: an engine at its peak on a typical deck and this
+// program drawing the largest frames (bench/job_memory.sh measures a run of
+// one job at 120 MiB and each further job at under 40 MiB, the engines'
+// libraries being shared).
+inline constexpr std::uint64_t kJobMemory = std::uint64_t(192) << 20;
 
 // The processors this process may run on (its affinity).
 int AllowedProcessors();
