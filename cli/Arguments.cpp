@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include "cli/DefaultJobs.h"
 #include "convert/InputFormats.h"
 #include "settings/ConversionSettings.h"
 
@@ -10,9 +11,6 @@
 
 namespace slidewell::cli {
 namespace {
-
-// Each job holds an engine of over 100 MiB.
-constexpr int kMaxJobs = 64;
 
 bool ParseInt(const std::string& text, std::int32_t& out)
 {
@@ -236,7 +234,11 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "                    every N-th presentation from the K-th, so that N machines\n"
                "                    given the same list cover it exactly once\n"
                "  -j, --jobs N      convert N presentations at once, each with an engine of its\n"
-               "                    own (default: one per processor); outputs are the same\n"
+               "                    own; outputs are the same. Default: the processors the\n"
+               "                    program may run on, no more than its control group's\n"
+               "                    processor quota, one per " + std::to_string(kJobMemory >> 20) +
+               " MiB of memory available\n"
+               "                    (the group's limit or the machine's) and at most " + std::to_string(kMaxJobs) + "\n"
                "  -q, --quiet       print only the presentations that failed and the summary\n" +
                stored +
                "\nEach presentation gets a line as it ends: its slides, seconds and the files\n"
@@ -246,7 +248,8 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
                "Exit status: 0 when every presentation converted; 1 when some presentation\n"
                "could not be converted because of the presentation itself (missing, empty,\n"
                "damaged, refused name) or was cancelled; 3 when the engine could not start,\n"
-               "died or hung on some presentation (worth trying again); 2 for a usage error\n"
+               "died or hung on some presentation, or the web player could not be copied\n"
+               "into DIR (worth trying again); 2 for a usage error\n"
                "or options the run cannot work with (such as WebPlayer=1 without the web\n"
                "player installed), found before anything is converted.\n";
     if (command == "settings")

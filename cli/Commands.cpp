@@ -3,6 +3,7 @@
 #include "base/TextFormat.h"
 #include "base/Utf8.h"
 #include "cli/BatchStatus.h"
+#include "cli/DefaultJobs.h"
 #include "cli/Interrupt.h"
 #include "cli/OverrideStore.h"
 #include "cli/TerminalLines.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
-#include <thread>
 
 namespace slidewell::cli {
 namespace {
@@ -177,8 +177,8 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     const std::string outputFolder = args.output ? *args.output : StoredOutputDir(store);
 
     InstallInterruptHandler();
-    const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const int jobs = std::min(args.jobs > 0 ? args.jobs : processors, static_cast<int>(args.inputs.size()));
+    const int jobs = std::min(args.jobs > 0 ? args.jobs : DefaultJobs("/", AllowedProcessors()),
+                              static_cast<int>(args.inputs.size()));
     TerminalBatchUi ui(static_cast<int>(args.inputs.size()), jobs, args.quiet);
     // One engine for each worker's whole share of the batch.
     const auto makeEngine = [] {
@@ -203,7 +203,7 @@ int ConvertPresentations(const Arguments& args, OverrideStore& store)
     if (outcome.converted == static_cast<int>(args.inputs.size()))
         return 0;
     // An orchestrator retries a run the engine failed, never one a document failed.
-    return outcome.engineFailures > 0 ? kEngineFailed : 1;
+    return outcome.engineFailures > 0 || outcome.runFailed ? kEngineFailed : 1;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace slidewell {
@@ -47,17 +48,24 @@ bool TryEntry(const std::string& path, bool refused, ConversionSettings& setting
         messages.ShowMessage(*problem);
     if (problem || refused)
         return false;
-    std::unique_ptr<ProgressSink> progress = ui.CreateProgress("Progress");
-    progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
+    std::unique_ptr<ProgressSink> progress;
+    std::string reason;
     try {
+        progress = ui.CreateProgress("Progress");
+        progress->SetStatusText(FormatText("Loading File:
+%s", path.c_str()));
         return ConvertFile(path, settings, *progress, engine, messages, &claims, &report);
     } catch (const std::exception& error) {
-        progress.reset();
-        // An engine ended by a cancel of the run is no fault of the presentation.
-        if (!RunCancelRequested())
-            messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), error.what()));
-        return false;
+        reason = error.what();
+    } catch (...) {
+        // Whatever a library throws ends this presentation, never the batch.
+        reason = "An unknown error occurred.";
     }
+    progress.reset();
+    // An engine ended by a cancel of the run is no fault of the presentation.
+    if (!RunCancelRequested())
+        messages.ShowMessage(FormatText("%s could not be converted:\n%s", path.c_str(), reason.c_str()));
+    return false;
 }
 
 // One list entry, told to the program as it ends. A cancelled run tries
@@ -131,6 +139,12 @@ bool StartBatch(const std::vector<std::string>& fileList, const std::string& out
         messages.ShowMessage(*missing);
         return refuseAll();
     }
+    // Once, before any worker starts; the pages then find it in place. It
+    // is no presentation's fault when this fails.
+    if (settings.WebPlayer != 0 && !CopyWebPlayer(InstalledWebPlayerFolder(), settings.OutputDir, messages)) {
+        outcome.runFailed = true;
+        return refuseAll();
+    }
 
     // Outputs that would land on each other are found before anything is written.
     for (auto entry = fileList.rbegin(); entry != fileList.rend(); ++entry) {
@@ -191,7 +205,7 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
     const auto work = [&](std::shared_ptr<engine::ApplicationFactory> engine) {
         EnableSignalStackForThisThread();
         ConversionSettings settings = workerSettings;
-            for (std::size_t i; (i = next++) < count;) {
+        for (std::size_t i; (i = next++) < count;) {
             converted[i] = ConvertEntry(order[i], batch.refused[i], settings, ui, *engine, batch.claims);
             engineFailed[i] = !converted[i] && engine->EngineFailed();
         }
@@ -199,8 +213,17 @@ BatchOutcome ConvertInParallel(const std::vector<std::string>& fileList, Batch& 
         engine.reset();
     };
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back(work, makeEngine());
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work, makeEngine());
+        } catch (const std::system_error&) {
+            // No thread to be had: the workers there are take its share.
+            break;
+        }
+    }
+    // This thread is a worker too, so the list is converted even when no
+    // other could start.
+    work(makeEngine());
     for (std::thread& t : threads)
         t.join();
 

@@ -4,8 +4,11 @@
 #include "base/TextFormat.h"
 #include "settings/ConversionSettings.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace slidewell {
 
@@ -39,6 +42,27 @@ bool NeedsCopy(const fs::path& source, const fs::path& target)
            fs::file_size(target, ec) != fs::file_size(source, ec);
 }
 
+// Copied beside under a name of its own and renamed, so that a page never
+// meets half a file and copies made at once (workers, other runs, other
+// machines on a shared folder) never take each other's files away.
+bool CopyThroughTemporary(const fs::path& source, const fs::path& target)
+{
+    std::string part = (target.parent_path() / ("." + target.filename().string() + "-XXXXXX")).string();
+    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    std::error_code ec;
+    fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(part, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+    }
+    return !ec;
+}
+
 } // namespace
 
 bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSink& messages)
@@ -51,21 +75,8 @@ bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSi
     std::error_code ec;
     bool failed = !fs::create_directories(target, ec) && ec;
     for (fs::directory_iterator it(from, ec), end; !failed && !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file())
-            continue;
-        const fs::path to = target / it->path().filename();
-        if (!NeedsCopy(it->path(), to))
-            continue;
-        // Copied beside and renamed, so a page never meets half a file.
-        const fs::path part = to.string() + ".part";
-        fs::copy_file(it->path(), part, fs::copy_options::overwrite_existing, ec);
-        if (!ec)
-            fs::rename(part, to, ec);
-        if (ec) {
-            failed = true;
-            std::error_code ignored;
-            fs::remove(part, ignored);
-        }
+        if (it->is_regular_file() && NeedsCopy(it->path(), target / it->path().filename()))
+            failed = !CopyThroughTemporary(it->path(), target / it->path().filename());
     }
     if (failed || ec) {
         messages.ShowMessage(FormatText("Can't copy the web player to %s!", target.string().c_str()));

@@ -1,71 +1,12 @@
 #include "export/PdfPages.h"
 
+#include "export/FontFaceLock.h"
+
 #include <cairo.h>
-#include <dlfcn.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <poppler.h>
-
-// Poppler's cairo drawing opens and closes the faces of every document's
-// fonts in one FreeType library for the whole process, and FreeType allows
-// that from one thread at a time only: pages of different documents drawn
-// side by side would corrupt the library's list of faces. These take the
-// place of FreeType's own functions for the whole program (the executable's
-// definitions come first) and let one thread at a time through; the faces'
-// glyphs are still drawn side by side.
-namespace {
-
-// Never destroyed: faces are also closed while the program exits.
-std::recursive_mutex& FaceMutex()
-{
-    static auto* const mutex = new std::recursive_mutex;
-    return *mutex;
-}
-
-template <class Function>
-Function* FreeTypes(const char* name)
-{
-    static_assert(sizeof(Function*) == sizeof(void*));
-    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-extern "C" {
-
-FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long index, FT_Face* face)
-{
-    static auto* const real = FreeTypes<decltype(FT_New_Face)>("FT_New_Face");
-    std::lock_guard lock(FaceMutex());
-    return real(library, path, index, face);
-}
-
-FT_Error FT_New_Memory_Face(FT_Library library, const FT_Byte* bytes, FT_Long size, FT_Long index, FT_Face* face)
-{
-    static auto* const real = FreeTypes<decltype(FT_New_Memory_Face)>("FT_New_Memory_Face");
-    std::lock_guard lock(FaceMutex());
-    return real(library, bytes, size, index, face);
-}
-
-FT_Error FT_Open_Face(FT_Library library, const FT_Open_Args* args, FT_Long index, FT_Face* face)
-{
-    static auto* const real = FreeTypes<decltype(FT_Open_Face)>("FT_Open_Face");
-    std::lock_guard lock(FaceMutex());
-    return real(library, args, index, face);
-}
-
-FT_Error FT_Done_Face(FT_Face face)
-{
-    static auto* const real = FreeTypes<decltype(FT_Done_Face)>("FT_Done_Face");
-    std::lock_guard lock(FaceMutex());
-    return real(face);
-}
-
-} // extern "C"
 
 namespace slidewell {
 
@@ -88,6 +29,7 @@ struct PdfPages::Document {
     std::unique_ptr<PopplerDocument, GObjectDeleter> pdf;
 };
 
+PdfPages::PdfPages() = default;
 PdfPages::PdfPages(std::unique_ptr<Document> document) : document_(std::move(document)) {}
 PdfPages::~PdfPages() = default;
 
@@ -111,6 +53,12 @@ std::unique_ptr<PdfPages> PdfPages::Open(const std::string& path, std::string& e
 
 std::unique_ptr<PdfPages> PdfPages::Reopen(std::string& error) const
 {
+    // Without the lock, documents drawn side by side would corrupt the
+    // faces' list: one thread draws them all.
+    if (!FontFaceLockInEffect()) {
+        error = "The font face lock is not in effect.";
+        return nullptr;
+    }
     return Open(document_->path, error);
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -113,10 +114,17 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
         std::string failure;
         // A cancelled run draws no more pages.
         for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {
-            DrawnPage page;
-            if (document.Draw(i, drawWidth, drawHeight, page, failure)
-                && EncodeFrame(page, i + 1, frame, frames[static_cast<std::size_t>(i)].jpeg, failure))
-                continue;
+            // Whatever the drawing throws fails the page, never the program.
+            try {
+                DrawnPage page;
+                if (document.Draw(i, drawWidth, drawHeight, page, failure)
+                    && EncodeFrame(page, i + 1, frame, frames[static_cast<std::size_t>(i)].jpeg, failure))
+                    continue;
+            } catch (const std::exception& error) {
+                failure = FormatText("The picture of slide %d could not be made (%s).", i + 1, error.what());
+            } catch (...) {
+                failure = FormatText("The picture of slide %d could not be made.", i + 1);
+            }
             // The earliest page's fault is the one one thread alone would have met.
             std::lock_guard lock(errorMutex);
             if (i < firstErrorPage) {
@@ -133,7 +141,13 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
         // Without a copy of its own a thread cannot help; the others carry on.
         if (std::unique_ptr<PdfPages> copy = pages.Reopen(ignored)) {
             copies.push_back(std::move(copy));
-            helpers.emplace_back(work, std::cref(*copies.back()));
+            try {
+                helpers.emplace_back(work, std::cref(*copies.back()));
+            } catch (const std::system_error&) {
+                // Nor without a thread of its own.
+                copies.pop_back();
+                break;
+            }
         }
     }
     work(pages);

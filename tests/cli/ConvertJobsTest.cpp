@@ -81,3 +81,28 @@ Not converted:
 0 of 1 presentation\(s\) converted into out
 )"))) << err;
 }
+
+// Pages with the web player from two workers, and two runs at once on one
+// output folder, as the pods of the cluster Job do: every run converts all.
+TEST(ConvertJobs, PagesWithTheWebPlayerFromRunsAtOnceOnOneFolder)
+{
+    TempDir dir;
+    const std::string fixtures = SLIDEWELL_EXPORT_FIXTURES;
+    std::string list;
+    for (const char* name : {"a", "b"}) {
+        WriteFileBytes(dir / (std::string(name) + ".ppt"), ReadFileBytes(fixtures + "/main.ppt"));
+        list += std::string(" ") + name + ".ppt";
+    }
+    const std::string run = "XDG_CONFIG_HOME=config '" + std::string(std::getenv("SLIDEWELL_BINARY_DIR")) +
+                            "/cli/slidewell' convert --jobs 2 --set OpenDest=0 --set WebPlayer=1 -o out" + list;
+    // Either run failing fails the round.
+    const std::string both = "cd '" + dir.path() + "' && (" + run + " 2>err1.txt & first=$!; " + run +
+                             " 2>err2.txt; second=$?; wait $first; exit $(($? | second)))";
+    for (int round = 0; round < 2; ++round) {
+        std::filesystem::remove_all(dir / "out");
+        EXPECT_EQ(std::system(both.c_str()), 0)
+            << "round " << round << ": " << ReadFileBytes(dir / "err1.txt") << ReadFileBytes(dir / "err2.txt");
+        for (const char* name : {"a.htm", "b.htm", "ruffle/ruffle.js"})
+            EXPECT_TRUE(std::filesystem::exists(dir / (std::string("out/") + name))) << name;
+    }
+}

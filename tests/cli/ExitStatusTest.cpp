@@ -29,10 +29,15 @@ TEST(ExitStatus, TellsWhoseFaultAFailureWas)
         {"damaged deck", "", "convert -o out damaged.ppt", 1},
         {"damaged deck beside a good one", "", "convert -o out good.ppt damaged.ppt", 1},
         {"no engine on the path", "PATH= ", "convert -o out good.ppt", 3},
+        // A file where the pages' player folder goes: no presentation's fault.
+        {"web player that cannot be copied", "", "convert --set WebPlayer=1 -o blocked good.ppt", 3},
     };
+    std::filesystem::create_directories(dir / "blocked");
+    WriteFileBytes(dir / "blocked/ruffle", "");
     for (const Case& c : cases) {
         EXPECT_EQ(RunSlidewell(dir, c.args, c.env), c.status) << c.name << ": " << ReadFileBytes(dir / "err.txt");
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / "blocked/good.swf")) << "refused before any engine starts";
 }
 
 // A copy of the program with no web player installed beside it refuses a run

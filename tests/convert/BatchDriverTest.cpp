@@ -5,15 +5,19 @@
 #include "tests/support/FakeProgress.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NoNewThreads.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <filesystem>
 #include <set>
 
@@ -233,7 +237,8 @@ TEST_F(BatchDriverTest, RunsSharingTheTemporaryFolderNeverMeet)
     EXPECT_TRUE(TempLeft().empty()) << *TempLeft().begin();
 }
 
-// What a killed run left is removed; what a live run holds is not.
+// What a killed run left is removed; what a live run holds is not, and a
+// live process of the id a folder names is no proof of either.
 TEST_F(BatchDriverTest, LeftoversOfEndedRunsAreRemoved)
 {
     // A process id that is certainly over: a child already reaped.
@@ -242,13 +247,17 @@ TEST_F(BatchDriverTest, LeftoversOfEndedRunsAreRemoved)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::string dead = dir / ("tmp/slidewell-" + std::to_string(gone) + "-abcdef");
-    const std::string live = dir / ("tmp/slidewell-" + std::to_string(::getppid()) + "-abcdef");
-    for (const std::string& f : {dead, live}) {
+    const std::string reused = dir / ("tmp/slidewell-" + std::to_string(::getppid()) + "-abcdef");
+    const std::string live = dir / ("tmp/slidewell-" + std::to_string(gone) + "-ghijkl");
+    for (const std::string& f : {dead, reused, live}) {
         fs::create_directories(f + "/Deck_zzz_");
         WriteFileBytes(f + "/Deck_zzz_/Slide1.BMP", "x");
     }
+    const int lock = ::open((live + "/.owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(Convert({Source("Deck.ppt")}).converted, 1);
     EXPECT_EQ(TempLeft(), (std::set<std::string>{fs::path(live).filename().string()}));
+    ::close(lock);
 }
 
 TEST_F(BatchDriverTest, OutputFolderThatCannotBeMadeFailsWithTheFileMessages)
@@ -483,4 +492,71 @@ TEST_F(BatchDriverTest, EachPresentationIsToldAsItEnds)
             outputs.push_back(out() + "/" + name + ext);
     EXPECT_EQ(ui.ended[0].outputs, outputs);
     EXPECT_EQ(ui.ended[0].slides, 3);
+}
+
+// Each worker of a side-by-side batch has an engine of its own; messages
+// and progress windows come from several threads.
+class ParallelBatchTest : public BatchDriverTest {
+protected:
+    struct NotAnException {};
+    class SharedUi : public BatchUi, public MessageSink {
+    public:
+        MessageSink& Messages() override { return *this; }
+        std::unique_ptr<ProgressSink> CreateProgress(const std::string&) override
+        {
+            return std::make_unique<FakeProgress>();
+        }
+        void OpenFolder(const std::string&) override {}
+        void ShowMessage(const std::string& text) override
+        {
+            std::lock_guard lock(mutex);
+            shown.push_back(text);
+        }
+        bool AskYesNo(const std::string&) override { return false; }
+        std::mutex mutex;
+        std::vector<std::string> shown;
+    };
+
+    BatchOutcome ConvertInParallel(const std::vector<std::string>& list, int workers)
+    {
+        const EngineMaker maker = [&] {
+            auto made = std::make_shared<FakeEngine>();
+            made->deck = engine.deck;
+            made->onCall = [this, own = made.get()](const std::string& member) {
+                if (!failOpening.empty() && member == "Presentations.Open"
+                    && own->calls.back().find(failOpening + ",") != std::string::npos)
+                    throw NotAnException{};
+            };
+            engines.push_back(made);
+            return made;
+        };
+        return OnConvertInParallel(list, out(), store, sharedUi, maker, workers);
+    }
+    SharedUi sharedUi;
+    std::string failOpening;
+    std::vector<std::shared_ptr<FakeEngine>> engines;
+};
+
+// Not what the engine raises but anything at all, from any worker.
+TEST_F(ParallelBatchTest, AnyErrorInAWorkerEndsOnlyThatPresentation)
+{
+    failOpening = Source("B.ppt");
+    const BatchOutcome o = ConvertInParallel({Source("A.ppt"), failOpening, Source("C.ppt")}, 2);
+    EXPECT_EQ(o.converted, 2);
+    EXPECT_EQ(o.notConvertedFiles, std::vector<std::string>{failOpening});
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "C.swf", "C.htm"}));
+    EXPECT_EQ(sharedUi.shown,
+              std::vector<std::string>{failOpening + " could not be converted:\nAn unknown error occurred."});
+}
+
+TEST_F(ParallelBatchTest, WorkersThatCannotStartLeaveTheirShareToTheOthers)
+{
+    BatchOutcome o;
+    {
+        NoNewThreads guard;
+        o = ConvertInParallel({Source("A.ppt"), Source("B.ppt"), Source("C.ppt")}, 3);
+    }
+    EXPECT_EQ(o.converted, 3);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"A.swf", "A.htm", "B.swf", "B.htm", "C.swf", "C.htm"}));
+    EXPECT_TRUE(sharedUi.shown.empty()) << sharedUi.shown[0];
 }

@@ -4,7 +4,11 @@
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
+#include <atomic>
 #include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -72,6 +76,34 @@ TEST_F(WebPlayerFilesTest, FailuresAreShown)
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0], "The web player is missing from " + empty.path() + "!");
     EXPECT_EQ(messages.shown[1], "Can't copy the web player to " + output.path() + "/ruffle!");
+}
+
+// Workers of one run, and other runs or machines on a shared output folder,
+// copy at the same moment into one fresh folder; every copy succeeds and
+// leaves only the player's files.
+TEST_F(WebPlayerFilesTest, CopiesMadeAtOnceNeverMeet)
+{
+    // Large enough that the copies overlap.
+    WriteFileBytes(program / "core.wasm", std::string(1 << 20, 'c'));
+    int failures = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string folder = output / std::to_string(round);
+        std::atomic<int> failed{0};
+        std::vector<std::thread> copies;
+        for (int t = 0; t < 4; ++t)
+            copies.emplace_back([&] {
+                RecordingMessages own;
+                failed += !CopyWebPlayer(program.path(), folder, own);
+            });
+        for (std::thread& copy : copies)
+            copy.join();
+        failures += failed;
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder + "/ruffle"))
+            left.insert(e.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"ruffle.js", "core.wasm", "LICENSE_MIT"})) << "round " << round;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 // The test program has no player installed beside it: the page is not

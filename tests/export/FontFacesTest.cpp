@@ -1,6 +1,8 @@
 // Poppler opens and closes font faces in one FreeType library shared by every
 // document; the program's own FreeType functions, which let one thread at a
 // time through, must be the ones the libraries reach.
+#include "export/FontFaceLock.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@ TEST(FontFaces, OpeningAndClosingGoThroughTheProgram)
         ASSERT_NE(::dladdr(found, &where), 0) << name;
         EXPECT_EQ(where.dli_fbase, program.dli_fbase) << name << " comes from " << where.dli_fname;
     }
+    // What the drawing asks before it draws documents side by side.
+    EXPECT_TRUE(slidewell::FontFaceLockInEffect());
 }
 
 } // namespace

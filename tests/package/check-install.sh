@@ -16,6 +16,14 @@ for f in bin/slidewell bin/Quillant share/slidewell/Quillant.chm share/slidewell
   [ -f "$WORK/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 grep -q '^Exec=Quillant$' "$WORK/prefix/share/applications/quillant.desktop"
+# Both programs draw pages side by side: they export the font face lock's
+# FreeType entry points, so that the libraries reach them.
+for program in slidewell Quillant; do
+  for symbol in FT_New_Face FT_New_Memory_Face FT_Open_Face FT_Done_Face; do
+    nm -D --defined-only "$WORK/prefix/bin/$program" | grep -q " T $symbol\$" ||
+      { echo "$program does not export $symbol"; exit 1; }
+  done
+done
 # The manual pages are valid roff and explain the options.
 MANWIDTH=100 man -l "$WORK/prefix/share/man/man1/slidewell.1" 2>"$WORK/man.err" | grep -q 'ShowNav'
 [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err"; exit 1; }

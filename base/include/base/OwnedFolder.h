@@ -1,7 +1,7 @@
 #pragma once
-// Private folders in the shared temporary folder that name the process that
-// owns them and hold a lock for its life, so that a later run can tell what
-// a killed run left from what a live run is using.
+// Private folders in the shared temporary folder that hold a lock for their
+// owner's life, so that a later run, in this process namespace or another,
+// can tell what a killed run left from what a live run is using.
 
 #include <functional>
 #include <string>
@@ -10,8 +10,8 @@ namespace slidewell {
 
 class OwnedFolder {
 public:
-    // Makes parent + prefix + "<pid>-XXXXXX" with mode 0700 and locks it;
-    // on failure path() is empty and errno says why.
+    // Makes parent + prefix + "<pid>-XXXXXX" with mode 0700, locked before it
+    // appears under that name; on failure path() is empty and errno says why.
     OwnedFolder(const std::string& parent, const std::string& prefix);
     // Removes the folder with everything in it.
     ~OwnedFolder();
@@ -28,12 +28,9 @@ private:
 };
 
 // Removes the folders parent + prefix + "<pid>-XXXXXX" of this user whose
-// owner has ended: its process is gone and its lock is free. before(path)
-// runs first for each one removed.
+// lock is free, whatever process the id names, and those a killed run left
+// while making one. before(path) runs first for each one removed.
 void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix,
                             const std::function<void(const std::string&)>& before = {});
-
-// True when a process with this id is running (or may be: it is not ours).
-bool ProcessAlive(long pid);
 
 } // namespace slidewell

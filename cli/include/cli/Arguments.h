@@ -16,7 +16,7 @@ struct Arguments {
     std::vector<std::string> inputs;
     // --shard K/N: only the K-th (from 0) of N parts of the inputs.
     std::optional<std::pair<int, int>> shard;
-    // --jobs N: presentations converted at once; 0 for one per processor.
+    // --jobs N: presentations converted at once; 0 for the default (DefaultJobs).
     int jobs = 0;
     // --quiet: only failures and the summary.
     bool quiet = false;

@@ -27,6 +27,9 @@ struct BatchOutcome {
     // Of those, the ones whose engine could not start, died or hung: trying
     // them again may succeed.
     int engineFailures = 0;
+    // The run could not set up what every presentation needs (the pages'
+    // web player): trying again may succeed.
+    bool runFailed = false;
 };
 
 // The Convert command: settings from the store, every list entry through

@@ -14,8 +14,9 @@ struct ConversionSettings;
 std::string InstalledWebPlayerFolder();
 
 // Copies the files of `from` into folder/ruffle, each only when missing there,
-// older than the program's or of another size; shows a message and returns
-// false when that fails or `from` holds no player.
+// older than the program's or of another size; safe while other threads or
+// processes copy into the same folder. Shows a message and returns false
+// when that fails or `from` holds no player.
 bool CopyWebPlayer(const std::string& from, const std::string& folder, MessageSink& messages);
 
 // Why the pages of a run with these settings could not bring their player

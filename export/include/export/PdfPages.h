@@ -21,17 +21,21 @@ class PdfPages {
 public:
     // Null with a description in error when the file cannot be read as PDF.
     static std::unique_ptr<PdfPages> Open(const std::string& path, std::string& error);
-    ~PdfPages();
+    virtual ~PdfPages();
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
 
     // The same file opened again: a document is drawn from one thread at a time.
-    std::unique_ptr<PdfPages> Reopen(std::string& error) const;
+    virtual std::unique_ptr<PdfPages> Reopen(std::string& error) const;
 
-    int Count() const;
+    virtual int Count() const;
     // Page index (from 0) stretched to exactly width x height pixels on
     // white. False with a description in error.
-    bool Draw(int index, int width, int height, DrawnPage& page, std::string& error) const;
+    virtual bool Draw(int index, int width, int height, DrawnPage& page, std::string& error) const;
+
+protected:
+    // For pages drawn some other way (tests).
+    PdfPages();
 
 private:
     struct Document;
