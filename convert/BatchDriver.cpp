@@ -52,8 +52,7 @@ bool TryEntry(const std::string& path, bool refused, ConversionSettings& setting
     std::string reason;
     try {
         progress = ui.CreateProgress("Progress");
-        progress->SetStatusText(FormatText("Loading File:
-%s", path.c_str()));
+        progress->SetStatusText(FormatText("Loading File:\n%s", path.c_str()));
         return ConvertFile(path, settings, *progress, engine, messages, &claims, &report);
     } catch (const std::exception& error) {
         reason = error.what();
