@@ -40,6 +40,8 @@ struct ConversionSettings {
     std::int32_t SharpFont{};
     // Pages also load a Flash Player emulator from a folder beside them.
     std::int32_t WebPlayer{};
+    // The slides' hyperlinks and action buttons become clickable areas.
+    std::int32_t Links{};
     // Not stored: threads drawing one presentation's pictures, 0 for one per
     // processor; presentations converted side by side share the processors.
     std::int32_t PictureThreads = 0;
@@ -103,6 +105,7 @@ inline constexpr IntOption kIntOptions[] = {
      "1 draws each slide at the frame size (sharp text), 0 at its own size and resamples it"},
     {"WebPlayer", 0, &ConversionSettings::WebPlayer, 0, 1,
      "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
+    {"Links", 1, &ConversionSettings::Links, 0, 1, "1 makes the slides' links and action buttons clickable in the movie"},
 };
 
 inline ConversionSettings::ConversionSettings()
