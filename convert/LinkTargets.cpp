@@ -40,7 +40,7 @@ void AimJumpsAtPages(std::vector<SlideFrame>& frames, const std::vector<std::str
                 break;
             }
             link.kind = SlideLink::Kind::Url;
-            link.target = "_self";
+            link.target = "";
             link.url = to >= 0 && to < count ? EncodeUrlName(targets[std::size_t(to)]) : std::string();
         }
         // A jump past either end leads nowhere.

@@ -34,8 +34,15 @@ struct SlideIds {
     int links = 0; // the clip of the slide's links, 0 for none
 };
 
-// The depth of a slide's links in the slides sprite, above its shape.
-constexpr int kLinksDepth = 2;
+// The depth of slide k's links (from 0) in the slides sprite, above the
+// shapes: a depth of its own, since players going back to an earlier frame
+// may keep what a later frame placed at a depth the earlier one also fills.
+int LinksDepth(std::size_t k)
+{
+    if (k + 2 > 0xFFFF)
+        throw SwfRangeError("too many slides for the links' depths");
+    return static_cast<int>(k + 2);
+}
 
 // The slides sprite: slide k's shape in frame k, each frame stopping; above
 // it the slide's links, where it has any.
@@ -49,9 +56,9 @@ Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
         else
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .move = true});
         if (k > 0 && slides[k - 1].links)
-            tags += Write(RemoveObject2{kLinksDepth});
+            tags += Write(RemoveObject2{LinksDepth(k - 1)});
         if (slides[k].links)
-            tags += Write(PlaceObject2{.depth = kLinksDepth, .character = slides[k].links, .matrix = Matrix{}});
+            tags += Write(PlaceObject2{.depth = LinksDepth(k), .character = slides[k].links, .matrix = Matrix{}});
         tags += Write(ShowFrame{});
     }
     const Bytes sprite = Write(DefineSprite{id, static_cast<int>(slides.size()), tags}, Header::Long);

@@ -13,7 +13,7 @@ namespace slidewell {
 void AimJumpsInMovie(std::vector<SlideFrame>& frames, int pagesBefore);
 
 // In one movie per slide, a jump from slide i goes to targets[j], the page
-// (or movie) of slide j, in the same window; a jump past either end is
+// (or movie) of slide j, in the movie's own window; a jump past either end is
 // dropped.
 void AimJumpsAtPages(std::vector<SlideFrame>& frames, const std::vector<std::string>& targets);
 
