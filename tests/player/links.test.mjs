@@ -4,14 +4,12 @@ import { test, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { spawnSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import { parseSwf } from "swf-parser";
-import { openSession, Viewer, movieFolder, close, around, ids } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, around, ids, convertInto } from "./harness.mjs";
 import { counterPixels } from "./panel.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const slidewell = path.join(process.env.SLIDEWELL_BINARY_DIR, "cli", "slidewell");
 const DECK = path.join(here, "fixtures", "links.fodp");
 const [RED, GREEN, BLUE, YELLOW, CYAN] = [0xc00000, 0x00a000, 0x0000c0, 0xc0c000, 0x00c0c0];
 const session = openSession();
@@ -40,14 +38,9 @@ before(() => {
 });
 
 function convert(name, args) {
-  const dir = path.join(work, name);
-  fs.mkdirSync(path.join(dir, "config"), { recursive: true });
-  const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
-  const out = path.join(dir, "out");
-  const r = spawnSync(slidewell, ["convert", "--set", "OpenDest=0", "--no-fade", ...args, "-o", out, DECK],
-    { env, encoding: "utf8" });
+  const r = convertInto(path.join(work, name), ["--no-fade", ...args], DECK);
   assert.equal(r.status, 0, r.stderr);
-  return { out, stderr: r.stderr };
+  return r;
 }
 
 async function expectSlide(v, colour, why) {
