@@ -37,8 +37,8 @@ before(() => {
   work = fs.mkdtempSync(path.join(movieFolder(), "links-"));
 });
 
-function convert(name, args) {
-  const r = convertInto(path.join(work, name), ["--no-fade", ...args], DECK);
+function convert(name, args, { fade = false } = {}) {
+  const r = convertInto(path.join(work, name), [...(fade ? [] : ["--no-fade"]), ...args], DECK);
   assert.equal(r.status, 0, r.stderr);
   return r;
 }
@@ -144,24 +144,30 @@ test("links open their URLs, jump through the player's navigation, and clicks be
   assert.ok(!seen.some((u) => u.includes("javascript")));
 });
 
-test("with the panel shown a jump moves the counter as keys do", async () => {
-  const { out } = convert("panel", ["--nav"]);
+test("with the panel shown and fading, a jump moves the counter as keys do", async () => {
+  const { out } = convert("panel", ["--nav"], { fade: true });
   fs.copyFileSync(path.join(out, "links.swf"), path.join(movieFolder(), "links-panel.swf"));
   const v = await Viewer.open(session.browser, session.server, "links-panel.swf");
   await expectSlide(v, RED, "start");
   await v.focus();
-  await v.key("ArrowRight");
-  await v.key("ArrowRight");
-  await v.settle();
-  await expectSlide(v, BLUE, "third by keys");
+  for (const colour of [GREEN, BLUE]) {
+    await v.key("ArrowRight");
+    await v.settle(700);
+    await expectSlide(v, colour, "keys");
+  }
   const third = await counterPixels(v);
   await v.key("Home");
-  await v.settle();
+  await v.settle(700);
   await expectSlide(v, RED, "home");
   await v.click(...SPOTS.third);
-  await v.settle();
+  await v.settle(700);
   await expectSlide(v, BLUE, "third by the link");
   assert.deepEqual(await counterPixels(v), third, "the counter reads as after the keys");
+  // The fade's copy of slide 1 lies above, its jump where slide 3 has
+  // PREV: only the slide shown acts.
+  await v.click(...PREV);
+  await v.settle(700);
+  await expectSlide(v, GREEN, "previous, not the faded slide's link");
   await v.close();
 });
 
