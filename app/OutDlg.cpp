@@ -21,6 +21,7 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
 {
     AddGroup(QStringLiteral("Split presentation file"), 7, 7, 286, 67);
     AddGroup(QStringLiteral("Distributing"), 7, 83, 286, 84);
+    AddGroup(QStringLiteral("Links"), 7, 175, 286, 31);
     splitPpt_ = AddCheck(1039, QStringLiteral("Output each slide as a seperated SWF file"), 40, 28, 210, 10);
     useTitle_ = AddCheck(1037, QStringLiteral("Use slide title as file name if possible"), 60, 49, 190, 10);
     genHtml_ = AddCheck(1040, QStringLiteral("Generate HTML wrap file"), 40, 106, 210, 10);
@@ -30,7 +31,9 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     Bind(useTitle_, Option("UseTitle"));
     Bind(genHtml_, Option("GenHTML"));
     Bind(genAutorun_, Option("GenAutorun"));
+    links_ = AddCheck(1061, QStringLiteral("Make the slides' links and action buttons clickable"), 40, 189, 220, 10);
     Bind(webPlayer_, Option("WebPlayer"));
+    Bind(links_, Option("Links"));
 
     connect(splitPpt_, &QCheckBox::clicked, this, [this] {
         DoDataExchange(true);
@@ -44,7 +47,7 @@ COutDlg::COutDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
         ApplyEnableRules();
         SetModified();
     });
-    for (QCheckBox* box : {useTitle_, genAutorun_, webPlayer_})
+    for (QCheckBox* box : {useTitle_, genAutorun_, webPlayer_, links_})
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
 }
 

@@ -47,6 +47,7 @@ const Flag kFlags[] = {
     {"--split", &Option("SplitPPT"), 1, false},
     {"--notes", &Option("Notes"), 1, false},
     {"--no-html", &Option("GenHTML"), 0, false},
+    {"--no-links", &Option("Links"), 0, false},
 };
 
 } // namespace
@@ -212,7 +213,8 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
         "  --nav, --no-nav   show or hide the navigation panel\n"
         "  --loop            play endlessly\n"
         "  --autostart       start autoplay when the movie has loaded\n"
-        "  --no-fade         no cross-fade between slides\n";
+        "  --no-fade         no cross-fade between slides\n"
+        "  --no-links        the slides' links are not clickable\n";
     const std::string stored =
         withStoredOptions ? "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText() : "";
     if (command == "pictures")

@@ -39,11 +39,15 @@ std::string LinkBlock(const std::string& prevName, const std::string& nextName)
 // Ruffle from the folder beside the page, playing at once without its
 // overlays, with the keyboard: once Ruffle's player, put in place of the
 // movie's element, has loaded the movie, the page gives it the focus.
+// Script access lets the movie's links open pages in its own tab (mail
+// links, the slides' pages of a split presentation); the movies call no
+// script themselves.
 constexpr std::string_view kWebPlayer =
     "<script>\r\n"
     "window.RufflePlayer = window.RufflePlayer || {};\r\n"
     "window.RufflePlayer.config = { publicPath: \"ruffle/\", autoplay: \"on\", unmuteOverlay: \"hidden\",\r\n"
-    "  splashScreen: false, letterbox: \"on\", allowFullscreen: true, warnOnUnsupportedContent: false };\r\n"
+    "  splashScreen: false, letterbox: \"on\", allowFullscreen: true, warnOnUnsupportedContent: false,\r\n"
+    "  allowScriptAccess: true };\r\n"
     "window.addEventListener(\"load\", function () {\r\n"
     "  var tries = 300;\r\n"
     "  (function focusPlayer() {\r\n"

@@ -9,6 +9,7 @@
 #include "convert/Autorun.h"
 #include "convert/BatchChecks.h"
 #include "convert/HtmlPage.h"
+#include "convert/LinkTargets.h"
 #include "convert/OutputPaths.h"
 #include "convert/PresentationReport.h"
 #include "convert/WorkFolder.h"
@@ -102,6 +103,17 @@ bool ConvertPresentation(const std::string& sourcePath, ConversionSettings& sett
     if (record.frames.empty()) {
         messages.ShowMessage(EmptyPresentationMessage(sourcePath));
         return false;
+    }
+    if (settings.SplitPPT == 0) {
+        AimJumpsInMovie(record.frames, settings.InsHelp ? 1 : 0);
+    } else {
+        // Each slide's page when there are pages, else its movie.
+        std::vector<std::string> targets;
+        for (std::size_t i = 0; i < record.frames.size(); ++i)
+            targets.push_back(SplitOutputName(sourcePath, settings,
+                                              i < record.titles.size() ? record.titles[i] : std::string(), int(i),
+                                              settings.GenHTML != 0 ? "htm" : "swf"));
+        AimJumpsAtPages(record.frames, targets);
     }
 
     MovieWriter writer(messages);

@@ -1,7 +1,9 @@
 #include "export/PdfPages.h"
 
 #include "export/FontFaceLock.h"
+#include "export/PageLinks.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <limits>
 #include <memory>
@@ -111,6 +113,92 @@ bool PdfPages::Draw(int index, int width, int height, DrawnPage& drawn, std::str
         return false;
     }
     return true;
+}
+
+namespace {
+
+struct DestDeleter {
+    void operator()(PopplerDest* dest) const { poppler_dest_free(dest); }
+};
+
+std::string Text(const gchar* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+// A go-to action as its page, looking a named destination up.
+void ReadDestination(PopplerDocument* pdf, const PopplerDest* dest, PageLink& link)
+{
+    if (dest && dest->type == POPPLER_DEST_NAMED) {
+        const std::unique_ptr<PopplerDest, DestDeleter> found(poppler_document_find_dest(pdf, dest->named_dest));
+        if (!found || found->type == POPPLER_DEST_NAMED) {
+            link.action = PageLink::Action::NamedDestination;
+            link.text = Text(dest->named_dest);
+            return;
+        }
+        link.action = PageLink::Action::Page;
+        link.page = found->page_num;
+        return;
+    }
+    if (dest) {
+        link.action = PageLink::Action::Page;
+        link.page = dest->page_num;
+    }
+}
+
+PageLink ReadLink(PopplerDocument* pdf, const PopplerLinkMapping& mapping)
+{
+    PageLink link;
+    link.x1 = mapping.area.x1;
+    link.y1 = mapping.area.y1;
+    link.x2 = mapping.area.x2;
+    link.y2 = mapping.area.y2;
+    const PopplerAction* action = mapping.action;
+    switch (action ? action->type : POPPLER_ACTION_UNKNOWN) {
+    case POPPLER_ACTION_URI:
+        link.action = PageLink::Action::Uri;
+        link.text = Text(action->uri.uri);
+        break;
+    case POPPLER_ACTION_GOTO_DEST:
+        ReadDestination(pdf, action->goto_dest.dest, link);
+        break;
+    case POPPLER_ACTION_NAMED:
+        link.action = PageLink::Action::Named;
+        link.text = Text(action->named.named_dest);
+        break;
+    case POPPLER_ACTION_GOTO_REMOTE:
+        link.action = PageLink::Action::File;
+        link.text = Text(action->goto_remote.file_name);
+        break;
+    case POPPLER_ACTION_LAUNCH:
+        link.action = PageLink::Action::File;
+        link.text = Text(action->launch.file_name);
+        break;
+    default:
+        link.action = PageLink::Action::Other;
+        break;
+    }
+    return link;
+}
+
+} // namespace
+
+std::vector<PageLink> PdfPages::Links(int index, double& pageWidth, double& pageHeight) const
+{
+    std::vector<PageLink> links;
+    pageWidth = pageHeight = 0;
+    const std::unique_ptr<PopplerPage, GObjectDeleter> page(
+        index >= 0 && index < Count() ? poppler_document_get_page(document_->pdf.get(), index) : nullptr);
+    if (!page)
+        return links;
+    poppler_page_get_size(page.get(), &pageWidth, &pageHeight);
+    GList* mappings = poppler_page_get_link_mapping(page.get());
+    for (GList* m = mappings; m; m = m->next)
+        links.push_back(ReadLink(document_->pdf.get(), *static_cast<PopplerLinkMapping*>(m->data)));
+    poppler_page_free_link_mapping(mappings);
+    // Poppler lists the annotations last first.
+    std::reverse(links.begin(), links.end());
+    return links;
 }
 
 } // namespace slidewell

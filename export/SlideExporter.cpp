@@ -5,6 +5,7 @@
 #include "base/RunCancel.h"
 #include "base/TextFormat.h"
 #include "export/OutputNames.h"
+#include "export/PageLinks.h"
 #include "export/PdfPages.h"
 #include "export/PictureFormat.h"
 #include "export/PresentationEngine.h"
@@ -117,6 +118,27 @@ bool MakeWorkFolder(const std::string& workFolder, MessageSink& messages)
     return false;
 }
 
+// Each page's links onto its frame; the links the movie cannot keep are
+// told in one message, a line each.
+void ReadSlideLinks(const PdfPages& pages, std::vector<SlideFrame>& frames, MessageSink& messages)
+{
+    PageLinkContext context;
+    context.slideCount = int(frames.size());
+    std::string dropped;
+    for (int i = 0; i < context.slideCount; ++i) {
+        const std::vector<PageLink> links = pages.Links(i, context.pageWidth, context.pageHeight);
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            std::string reason;
+            if (std::optional<SlideLink> link = MapPageLink(links[k], context, reason))
+                frames[std::size_t(i)].links.push_back(std::move(*link));
+            else
+                dropped += (dropped.empty() ? "" : "\n") + DroppedLinkLine(i + 1, int(k) + 1, links[k], reason);
+        }
+    }
+    if (!dropped.empty())
+        messages.ShowMessage(dropped);
+}
+
 // One PDF export of the open copy, then its pages drawn as the movie's
 // frames. The engine's PDF draws gradients smoothly, where its picture
 // filters lay stripes over them, and nothing uncompressed goes to disk.
@@ -150,6 +172,13 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
     else if (pages)
         ok = DrawSlideFrames(*pages, size.width, size.height, picture, settings.PictureThreads, frames, error);
+    if (ok) {
+        const PixelPlace place = FittedPlace(size.width, size.height, settings.Width, settings.Height);
+        for (SlideFrame& frame : frames)
+            frame.place = {place.x, place.y, place.width, place.height};
+        if (settings.Links)
+            ReadSlideLinks(*pages, frames, messages);
+    }
     pages.reset();
     ::unlink(pdf.c_str());
     // A cancelled run is no fault to report.

@@ -109,6 +109,14 @@ bool PrepareSlidePicture(RasterImage& slideImage, std::span<const std::uint8_t> 
     return FinishSlidePicture(slideImage, loaded, name, frame, backgroundColor, jpeg, messages);
 }
 
+PixelPlace FittedPlace(std::int32_t width, std::int32_t height, std::int32_t frameWidth, std::int32_t frameHeight)
+{
+    if (width == frameWidth && height == frameHeight)
+        return {0, 0, width, height};
+    const PixelSize fitted = FittedSize(width, height, frameWidth, frameHeight);
+    return {(frameWidth - fitted.width) >> 1, (frameHeight - fitted.height) >> 1, fitted.width, fitted.height};
+}
+
 PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::int32_t frameHeight)
 {
     if (!(width > 0) || !(height > 0) || frameWidth <= 0 || frameHeight <= 0)
@@ -137,7 +145,7 @@ bool FitPictureToFrame(RasterImage& slideImage, std::int32_t frameWidth, std::in
 
     // Every picture, exported at the frame's size or not, is shown whole in
     // the frame with its own shape.
-    const PixelSize fitted = FittedSize(w, h, W, H);
+    const PixelPlace fitted = FittedPlace(w, h, W, H);
     if (!slideImage.Resize(fitted.width, fitted.height, 0, nullptr))
         return false;
 
@@ -146,9 +154,7 @@ bool FitPictureToFrame(RasterImage& slideImage, std::int32_t frameWidth, std::in
     if (!canvas.Create(W, H))
         return false;
     canvas.FillRect({0, 0, W, H}, backgroundColor);
-    const std::int32_t x = (W - fitted.width) >> 1;
-    const std::int32_t y = (H - fitted.height) >> 1;
-    if (slideImage.DrawTo(&canvas, x, y, -1, -1, nullptr) == 0)
+    if (slideImage.DrawTo(&canvas, fitted.x, fitted.y, -1, -1, nullptr) == 0)
         return false;
     slideImage.Release();
     slideImage.LoadFromBitmap(&canvas);

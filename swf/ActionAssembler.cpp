@@ -35,6 +35,12 @@ ActionAssembler& ActionAssembler::GotoFrame(int frameIndex)
     return *this;
 }
 
+ActionAssembler& ActionAssembler::GetUrl2()
+{
+    code.push_back({Instr::GetUrl, 0x9A});
+    return *this;
+}
+
 ActionAssembler::Label ActionAssembler::NewLabel()
 {
     return {labels++};
@@ -183,6 +189,9 @@ Bytes ActionAssembler::Encode(const std::vector<std::string>& pool) const
             Record(w, i.code, p.out);
             break;
         }
+        case Instr::GetUrl:
+            Record(w, i.code, Bytes{0}); // method: none
+            break;
         case Instr::Branch:
             w.out.resize(5); // filled in below
             break;

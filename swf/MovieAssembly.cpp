@@ -6,11 +6,13 @@
 #include "settings/ConversionSettings.h"
 #include "swf/ActionAssembler.h"
 #include "swf/CharacterIds.h"
+#include "swf/LinkActions.h"
 #include "swf/PlayerCode.h"
 #include "swf/PlayerTags.h"
 #include "swf/Tags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -28,10 +30,22 @@ constexpr int kMainFrames = 4;
 constexpr std::size_t kMostMovieBytes = std::numeric_limits<std::int32_t>::max();
 
 struct SlideIds {
-    int bitmap, shape;
+    int bitmap = 0, shape = 0;
+    int links = 0; // the clip of the slide's links, 0 for none
 };
 
-// The slides sprite: slide k's shape in frame k, each frame stopping.
+// The depth of slide k's links (from 0) in the slides sprite, above the
+// shapes: a depth of its own, since players going back to an earlier frame
+// may keep what a later frame placed at a depth the earlier one also fills.
+int LinksDepth(std::size_t k)
+{
+    if (k + 2 > 0xFFFF)
+        throw SwfRangeError("too many slides for the links' depths");
+    return static_cast<int>(k + 2);
+}
+
+// The slides sprite: slide k's shape in frame k, each frame stopping; above
+// it the slide's links, where it has any.
 Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
 {
     Bytes tags = Write(DoAction{StopActions()}, Header::Long);
@@ -41,6 +55,10 @@ Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .matrix = Matrix{}});
         else
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .move = true});
+        if (k > 0 && slides[k - 1].links)
+            tags += Write(RemoveObject2{LinksDepth(k - 1)});
+        if (slides[k].links)
+            tags += Write(PlaceObject2{.depth = LinksDepth(k), .character = slides[k].links, .matrix = Matrix{}});
         tags += Write(ShowFrame{});
     }
     const Bytes sprite = Write(DefineSprite{id, static_cast<int>(slides.size()), tags}, Header::Long);
@@ -66,6 +84,45 @@ Bytes SlideShape(const SlideIds& ids, std::int32_t width, std::int32_t height, s
     return Write(s, Header::Long);
 }
 
+// Twips across a pixel span of the frame.
+std::int32_t Twips(double pixels)
+{
+    return static_cast<std::int32_t>(std::lround(pixels * 20));
+}
+
+// Per link a hit-area shape and an invisible button whose only record is
+// that area, then the clip holding the buttons; its id in clip.
+Bytes SlideLinks(CharacterIds& ids, const SlideFrame& frame, std::int32_t width, std::int32_t height, int& clip)
+{
+    // A frame without a place of its slide is the slide's alone.
+    const SlidePlace place = frame.place.width > 0 && frame.place.height > 0
+                                 ? frame.place
+                                 : SlidePlace{0, 0, width / 20, height / 20};
+    Bytes tags;
+    Bytes layer = Write(DoAction{LinkLayerActions()});
+    int depth = 0;
+    for (const SlideLink& link : frame.links) {
+        const std::int32_t x0 = Twips(place.x + link.left * place.width);
+        const std::int32_t y0 = Twips(place.y + link.top * place.height);
+        const std::int32_t x1 = std::max(Twips(place.x + link.right * place.width), x0 + 1);
+        const std::int32_t y1 = std::max(Twips(place.y + link.bottom * place.height), y0 + 1);
+        DefineShape area{.id = ids.Next(), .bounds = {x0, x1, y0, y1}};
+        area.shape.fills.push_back(FillStyle::SolidColor(Hex(0x000000)));
+        area.shape.RectanglePath({x0, x1, y0, y1}, 1, 0);
+        tags += Write(area);
+        DefineButton2 button{.id = ids.Next()};
+        button.records.push_back({.hit = true, .character = area.id, .depth = 1, .matrix = Matrix{}});
+        button.actions.push_back({kOverUpToOverDown, LinkPressActions()});
+        button.actions.push_back({kOverDownToOverUp, LinkReleaseActions(link)});
+        tags += Write(button);
+        layer += Write(PlaceObject2{.depth = ++depth, .character = button.id, .matrix = Matrix{}});
+    }
+    layer += Write(ShowFrame{});
+    clip = ids.Next();
+    tags += Write(DefineSprite{clip, 1, layer}, Header::Long);
+    return tags;
+}
+
 // DefineBitsJPEG2 around a whole JPEG file; the end-of-image and
 // start-of-image pair in front is what the first players' bitmaps carried.
 Bytes SlideBitmap(int id, const std::vector<std::uint8_t>& jpeg)
@@ -85,12 +142,9 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
     CharacterIds ids;
     const Bytes& player = PlayerTags(ids);
     std::vector<SlideIds> slides(static_cast<std::size_t>(count));
-    for (SlideIds& s : slides) {
-        s.bitmap = ids.Next();
-        s.shape = ids.Next();
-    }
-    const int spriteId = ids.Next();
-    const Bytes sprite = SlidesSprite(spriteId, slides);
+    // Too many slides for the sprite are refused before any frame is taken;
+    // links only lengthen it.
+    SlidesSprite(0, slides);
 
     ByteWriter header;
     header.out = {'F', 'W', 'S', 6};
@@ -107,13 +161,19 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
         const SlideFrame* frame = frames.Frame(i);
         if (!frame)
             return false;
-        const SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
+        // Ids in the order the characters are defined.
+        SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
+        s.bitmap = ids.Next();
+        s.shape = ids.Next();
         out += SlideBitmap(s.bitmap, frame->jpeg);
         out += SlideShape(s, width, height, movie.pixelRatio);
+        if (!frame->links.empty())
+            out += SlideLinks(ids, *frame, width, height, s.links);
         if (out.size() > kMostMovieBytes)
             throw SwfRangeError("movie too large");
     }
-    out += sprite;
+    const int spriteId = ids.Next();
+    out += SlidesSprite(spriteId, slides);
     out += Write(PlaceObject2{.depth = 1, .character = spriteId, .matrix = Matrix{}, .ratio = 3,
                               .name = "navSlides_mc"},
                  Header::Long);

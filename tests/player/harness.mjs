@@ -5,7 +5,7 @@ import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import { before, after } from "node:test";
 import { chromium } from "playwright-core";
@@ -93,6 +93,18 @@ export function writeBmp(file, width, height, colourAt) {
       b[i + 2] = (hex >> 16) & 255;
     }
   fs.writeFileSync(file, b);
+}
+
+// `slidewell convert` of deck into dir/out with a settings store of dir's
+// own and dir as the temporary folder: the outputs' folder, exit status and
+// standard error.
+export function convertInto(dir, args, deck) {
+  fs.mkdirSync(path.join(dir, "config"), { recursive: true });
+  const out = path.join(dir, "out");
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
+  const command = ["convert", "--set", "OpenDest=0", ...args, "-o", out, deck];
+  const r = spawnSync(path.join(binaryDir, "cli", "slidewell"), command, { env, encoding: "utf8" });
+  return { out, status: r.status, stderr: r.stderr };
 }
 
 // ---- server -----------------------------------------------------------------

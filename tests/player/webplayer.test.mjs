@@ -4,11 +4,9 @@ import { test, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { spawnSync } from "node:child_process";
-import { openSession, Viewer, movieFolder, close } from "./harness.mjs";
+import { openSession, Viewer, movieFolder, close, convertInto } from "./harness.mjs";
 
 const binaryDir = process.env.SLIDEWELL_BINARY_DIR;
-const slidewell = path.join(binaryDir, "cli", "slidewell");
 const DECK = path.join(binaryDir, "tests", "player", "fixtures", "deck.ppt");
 const RED = 0xc00000, GREEN = 0x00a000, BLUE = 0x0000c0;
 const session = openSession();
@@ -19,14 +17,9 @@ before(() => {
 });
 
 function convert(name, args) {
-  const dir = path.join(work, name);
-  fs.mkdirSync(path.join(dir, "config"), { recursive: true });
-  const out = path.join(dir, "out");
-  const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), TMPDIR: dir };
-  const r = spawnSync(slidewell, ["convert", "--set", "OpenDest=0", "--set", "WebPlayer=1", ...args, "-o", out, DECK],
-    { env, encoding: "utf8" });
+  const r = convertInto(path.join(work, name), ["--set", "WebPlayer=1", ...args], DECK);
   assert.equal(r.status, 0, r.stderr);
-  return out;
+  return r.out;
 }
 
 // A page of the output folder in a fresh browser page, and the player Ruffle

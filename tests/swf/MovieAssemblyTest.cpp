@@ -2,6 +2,7 @@
 // header, lengths, ids and frames for 1, 3 and many slides.
 
 #include "settings/ConversionSettings.h"
+#include "swf/MovieWriter.h"
 #include "swf/PlayerConfig.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/swf/SwfReading.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace slidewell;
@@ -223,4 +225,59 @@ TEST(MovieAssembly, BitmapFillPlacesPixelRatioPicturePixelsOnAFramePixel)
         EXPECT_EQ(matrix.Unsigned(1), 0u); // no rotation
         EXPECT_EQ(matrix.Unsigned(5), 0u); // no translation
     }
+}
+
+TEST(MovieAssembly, LinksBecomeButtonsOverTheSlidesPlaceShownWithTheirSlideOnly)
+{
+    // A 16:9 slide between bands in a 640 x 480 frame; its one link covers
+    // the slide's lower right quarter. The second slide has none.
+    std::vector<SlideFrame> frames(2);
+    for (SlideFrame& f : frames)
+        f.jpeg = test::SolidJpeg(8, 8, 0x808080);
+    frames[0].place = {0, 60, 640, 360};
+    SlideLink link;
+    link.left = link.top = 0.5;
+    link.right = link.bottom = 1;
+    link.url = "https://example.com/";
+    frames[0].links.push_back(link);
+    ReadyFrames source(frames);
+    MovieDescription description;
+    test::RecordingMessages messages;
+    std::vector<std::uint8_t> movie;
+    ASSERT_TRUE(AssembleMovie(description, source, movie, messages));
+    const test::MovieInfo m = test::ReadMovie(movie);
+
+    // Defined in id order: slide 1's bitmap and shape, the link's area, its
+    // button, the clip of the slide's links; then slide 2; the slides sprite.
+    const int first = test::SlideBitmapId(1);
+    std::vector<std::pair<int, int>> defined; // code, id
+    for (const auto& t : m.tags)
+        if (t.depth == 0 && (t.code == 21 || t.code == 2 || t.code == 34 || t.code == 39) && U16(movie, t.body) >= first)
+            defined.emplace_back(t.code, U16(movie, t.body));
+    const std::vector<std::pair<int, int>> expected = {{21, first},     {2, first + 1}, {2, first + 2}, {34, first + 3},
+                                                       {39, first + 4}, {21, first + 5}, {2, first + 6}, {39, first + 7}};
+    EXPECT_EQ(defined, expected);
+
+    // The area's bounds: the lower right quarter of the slide's place, in twips.
+    const auto area = std::find_if(m.tags.begin(), m.tags.end(),
+                                   [&](const test::TagInfo& t) { return t.code == 2 && U16(movie, t.body) == first + 2; });
+    ASSERT_NE(area, m.tags.end());
+    test::BitReader bounds(movie.data() + area->body + 2, area->length - 2);
+    const int n = static_cast<int>(bounds.Unsigned(5));
+    EXPECT_EQ(bounds.Signed(n), 320 * 20);
+    EXPECT_EQ(bounds.Signed(n), 640 * 20);
+    EXPECT_EQ(bounds.Signed(n), 240 * 20);
+    EXPECT_EQ(bounds.Signed(n), 420 * 20);
+
+    // In the slides sprite: the clip placed with slide 1, removed with slide 2.
+    std::size_t sprite = 0;
+    for (const auto& t : m.tags)
+        if (t.depth == 0 && t.code == 39)
+            sprite = t.offset;
+    std::vector<int> spriteTags;
+    for (const auto& t : m.tags)
+        if (t.depth == 1 && t.offset > sprite)
+            spriteTags.push_back(t.code);
+    // DoAction, PlaceObject2 x2, ShowFrame; PlaceObject2, RemoveObject2, ShowFrame; End.
+    EXPECT_EQ(spriteTags, (std::vector<int>{12, 26, 26, 1, 26, 28, 1, 0}));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The Output page: one movie per slide, the HTML page, its web player and the autorun file.
+// The Output page: one movie per slide, the HTML page, its web player, the
+// autorun file and the slides' links.
 
 #include "app/OptionsPage.h"
 
@@ -16,7 +17,7 @@ protected:
     void ApplyEnableRules() override;
 
 private:
-    QCheckBox *splitPpt_, *useTitle_, *genHtml_, *genAutorun_, *webPlayer_;
+    QCheckBox *splitPpt_, *useTitle_, *genHtml_, *genAutorun_, *webPlayer_, *links_;
 };
 
 } // namespace slidewell

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace slidewell {
 
@@ -16,6 +17,8 @@ struct DrawnPage {
     std::size_t stride = 0;
     std::unique_ptr<std::uint8_t[]> pixels;
 };
+
+struct PageLink;
 
 class PdfPages {
 public:
@@ -32,6 +35,9 @@ public:
     // Page index (from 0) stretched to exactly width x height pixels on
     // white. False with a description in error.
     virtual bool Draw(int index, int width, int height, DrawnPage& page, std::string& error) const;
+    // The link annotations of page index (from 0) and the page's size in
+    // PDF units; destinations named in the document come as their pages.
+    std::vector<PageLink> Links(int index, double& pageWidth, double& pageHeight) const;
 
 protected:
     // For pages drawn some other way (tests).

@@ -47,4 +47,11 @@ struct PixelSize {
 // nearest pixel (0 for a shape too thin to show).
 PixelSize FittedSize(double width, double height, std::int32_t frameWidth, std::int32_t frameHeight);
 
+// Where a width x height picture lies in the frame once fitted: its fitted
+// size, centred (the whole frame when it is the frame's size).
+struct PixelPlace {
+    std::int32_t x, y, width, height;
+};
+PixelPlace FittedPlace(std::int32_t width, std::int32_t height, std::int32_t frameWidth, std::int32_t frameHeight);
+
 } // namespace slidewell

@@ -43,6 +43,8 @@ struct ConversionSettings {
     // Picture pixels per frame pixel: 2 keeps slides sharp on high-density
     // screens, the movie's frame and layout unchanged.
     std::int32_t PixelRatio{};
+    // The slides' hyperlinks and action buttons become clickable areas.
+    std::int32_t Links{};
     // Not stored: threads drawing one presentation's pictures, 0 for one per
     // processor; presentations converted side by side share the processors.
     std::int32_t PictureThreads = 0;
@@ -108,6 +110,7 @@ inline constexpr IntOption kIntOptions[] = {
      "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
     {"PixelRatio", 1, &ConversionSettings::PixelRatio, 1, 2,
      "2 makes the slide pictures at twice the frame's pixels, sharp on high-density screens"},
+    {"Links", 1, &ConversionSettings::Links, 0, 1, "1 makes the slides' links and action buttons clickable in the movie"},
 };
 
 inline ConversionSettings::ConversionSettings()

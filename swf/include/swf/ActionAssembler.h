@@ -44,6 +44,8 @@ public:
     ActionAssembler& Op(Action a);
     ActionAssembler& Push(std::vector<Value> values);
     ActionAssembler& GotoFrame(int frameIndex); // 0-based
+    // GetURL2 of the URL and target popped, sending no variables.
+    ActionAssembler& GetUrl2();
 
     Label NewLabel();
     ActionAssembler& Bind(Label l);
@@ -71,7 +73,7 @@ public:
 
 private:
     struct Instr {
-        enum Kind { Plain, PushValues, Goto, Branch, BindLabel, DefineFunction } kind;
+        enum Kind { Plain, PushValues, Goto, GetUrl, Branch, BindLabel, DefineFunction } kind;
         std::uint8_t code = 0;
         std::vector<Value> values;
         int number = 0; // frame or label
