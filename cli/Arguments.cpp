@@ -48,6 +48,7 @@ const Flag kFlags[] = {
     {"--split", &Option("SplitPPT"), 1, false},
     {"--notes", &Option("Notes"), 1, false},
     {"--no-html", &Option("GenHTML"), 0, false},
+    {"--vector", &Option("Vector"), 1, false},
 };
 
 } // namespace
@@ -208,7 +209,8 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
         "  --nav, --no-nav   show or hide the navigation panel\n"
         "  --loop            play endlessly\n"
         "  --autostart       start autoplay when the movie has loaded\n"
-        "  --no-fade         no cross-fade between slides\n";
+        "  --no-fade         no cross-fade between slides\n"
+        "  --vector          slides as vector shapes and text instead of pictures\n";
     const std::string stored =
         withStoredOptions ? "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText() : "";
     if (command == "pictures")

@@ -40,6 +40,8 @@ struct ConversionSettings {
     std::int32_t SharpFont{};
     // Pages also load a Flash Player emulator from a folder beside them.
     std::int32_t WebPlayer{};
+    // Slides drawn as vector shapes, text and pictures instead of one picture each.
+    std::int32_t Vector{};
     // Not stored: threads drawing one presentation's pictures, 0 for one per
     // processor; presentations converted side by side share the processors.
     std::int32_t PictureThreads = 0;
@@ -103,6 +105,8 @@ inline constexpr IntOption kIntOptions[] = {
      "1 draws each slide at the frame size (sharp text), 0 at its own size and resamples it"},
     {"WebPlayer", 0, &ConversionSettings::WebPlayer, 0, 1,
      "1 makes the pages play in browsers without Flash, with Ruffle copied beside them (only with GenHTML=1)"},
+    {"Vector", 0, &ConversionSettings::Vector, 0, 1,
+     "1 draws the slides as vector shapes, text and pictures, sharp at any size; 0 as one picture each"},
 };
 
 inline ConversionSettings::ConversionSettings()
