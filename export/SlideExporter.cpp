@@ -8,6 +8,7 @@
 #include "export/PdfPages.h"
 #include "export/PresentationEngine.h"
 #include "export/SlideFrames.h"
+#include "export/VectorFrames.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "export/SlideExportRecord.h"
@@ -130,7 +131,8 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     // frame; else at 96 dpi and area-averaged into the frame.
     std::unique_ptr<PageSetup> page = presentation.PageSetup();
     const double width = page->SlideWidth(), height = page->SlideHeight();
-    PixelSize size = settings.SharpFont ? FittedSize(width, height, settings.Width, settings.Height)
+    // Vectors take the slide's own shape in the frame.
+    PixelSize size = settings.SharpFont || settings.Vector ? FittedSize(width, height, settings.Width, settings.Height)
                                         : PixelSize{std::int32_t(std::lround(width * 96 / 72)),
                                                     std::int32_t(std::lround(height * 96 / 72))};
     size.width = std::max(size.width, std::int32_t(1));
@@ -145,7 +147,17 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     bool ok = false;
     if (pages && pages->Count() != count)
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
-    else if (pages)
+    else if (pages && settings.Vector) {
+        std::vector<std::string> warnings;
+        ok = DrawVectorFrames(pdf, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
+                              settings.PictureThreads, frames, warnings, error);
+        for (const std::string& warning : warnings)
+            messages.ShowMessage(warning);
+        // Pages that are no vector slide are drawn as pictures.
+        if (ok && !warnings.empty())
+            ok = DrawSlideFrames(*pages, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
+                                 settings.PictureThreads, frames, error);
+    } else if (pages)
         ok = DrawSlideFrames(*pages, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
                              settings.PictureThreads, frames, error);
     pages.reset();

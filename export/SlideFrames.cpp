@@ -96,7 +96,7 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
                      std::vector<SlideFrame>& frames, std::string& error)
 {
     const int count = pages.Count();
-    frames.assign(static_cast<std::size_t>(count), {});
+    frames.resize(static_cast<std::size_t>(count));
     if (threads <= 0)
         threads = static_cast<int>(std::thread::hardware_concurrency());
     // Each thread holds a page or two at full size.
@@ -111,6 +111,8 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
         std::string failure;
         // A cancelled run draws no more pages.
         for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {
+            if (frames[static_cast<std::size_t>(i)].vector)
+                continue;
             DrawnPage page;
             if (document.Draw(i, drawWidth, drawHeight, page, failure)
                 && EncodeFrame(page, i + 1, frame, frames[static_cast<std::size_t>(i)].jpeg, failure))

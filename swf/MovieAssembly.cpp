@@ -9,11 +9,14 @@
 #include "swf/PlayerCode.h"
 #include "swf/PlayerTags.h"
 #include "swf/Tags.h"
+#include "swf/VectorCharacters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace slidewell {
 
@@ -28,19 +31,29 @@ constexpr int kMainFrames = 4;
 constexpr std::size_t kMostMovieBytes = std::numeric_limits<std::int32_t>::max();
 
 struct SlideIds {
-    int bitmap, shape;
+    int bitmap, shape; // shape: a vector slide's sprite
+    // Where a vector slide's sprite letter-boxes, at its scale.
+    std::optional<Matrix> vector;
 };
 
 // The slides sprite: slide k's shape in frame k, each frame stopping.
 Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
 {
     Bytes tags = Write(DoAction{StopActions()}, Header::Long);
+    const bool vectors = std::any_of(slides.begin(), slides.end(), [](const SlideIds& s) { return s.vector; });
     for (std::size_t k = 0; k < slides.size(); ++k) {
-        // The first frame places slide 1; each later one moves the next in.
-        if (k == 0)
+        if (vectors) {
+            // Each frame puts its own slide in, with its own placement.
+            if (k > 0)
+                tags += Write(RemoveObject2{1});
+            tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape,
+                                       .matrix = slides[k].vector.value_or(Matrix{})});
+        } else if (k == 0) {
+            // The first frame places slide 1; each later one moves the next in.
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .matrix = Matrix{}});
-        else
+        } else {
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .move = true});
+        }
         tags += Write(ShowFrame{});
     }
     const Bytes sprite = Write(DefineSprite{id, static_cast<int>(slides.size()), tags}, Header::Long);
@@ -77,6 +90,16 @@ Bytes SlideBitmap(int id, const std::vector<std::uint8_t>& jpeg)
     return Write(bitmap);
 }
 
+// A vector slide at its largest in the frame, centred: the bands stay black.
+Matrix VectorPlacement(const VectorSlide& slide, std::int32_t width, std::int32_t height)
+{
+    const double w = std::max(slide.width, 1) * 20.0, h = std::max(slide.height, 1) * 20.0;
+    const double fit = std::min(width / w, height / h);
+    const double scale = fit * 20.0 / kVectorUnitsPerPixel;
+    return Matrix::Scale(scale, scale, std::int32_t(std::lround((width - w * fit) / 2)),
+                         std::int32_t(std::lround((height - h * fit) / 2)));
+}
+
 bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
 {
     const int count = frames.Count();
@@ -89,7 +112,7 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
         s.shape = ids.Next();
     }
     const int spriteId = ids.Next();
-    const Bytes sprite = SlidesSprite(spriteId, slides);
+    VectorCharacters vectors(ids);
 
     ByteWriter header;
     header.out = {'F', 'W', 'S', 6};
@@ -102,17 +125,26 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
     out += Write(Protect{});
     out += Write(DoAction{FrameOneActions(movie.playerConfig)}, Header::Long);
     out += player;
+    const std::size_t slidesStart = out.size();
     for (int i = 1; i <= count; ++i) {
         const SlideFrame* frame = frames.Frame(i);
         if (!frame)
             return false;
-        const SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
-        out += SlideBitmap(s.bitmap, frame->jpeg);
-        out += SlideShape(s, width, height);
+        SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
+        if (frame->vector) {
+            out += vectors.Slide(*frame->vector, s.shape);
+            s.vector = VectorPlacement(*frame->vector, width, height);
+        } else {
+            out += SlideBitmap(s.bitmap, frame->jpeg);
+            out += SlideShape(s, width, height);
+        }
         if (out.size() > kMostMovieBytes)
             throw SwfRangeError("movie too large");
     }
-    out += sprite;
+    // Texts need their fonts first, which hold every slide's glyphs.
+    const Bytes fonts = vectors.Fonts();
+    out.insert(out.begin() + std::ptrdiff_t(slidesStart), fonts.begin(), fonts.end());
+    out += SlidesSprite(spriteId, slides);
     out += Write(PlaceObject2{.depth = 1, .character = spriteId, .matrix = Matrix{}, .ratio = 3,
                               .name = "navSlides_mc"},
                  Header::Long);

@@ -1,14 +1,19 @@
 #pragma once
 // What a movie shows for one slide.
 
+#include "swf/VectorSlide.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace slidewell {
 
 struct SlideFrame {
-    // A complete JPEG file of the frame's size.
+    // A complete JPEG file of the frame's size, when the slide is a picture.
     std::vector<std::uint8_t> jpeg;
+    // The slide drawn as vectors, in place of the picture.
+    std::optional<VectorSlide> vector;
 };
 
 } // namespace slidewell
