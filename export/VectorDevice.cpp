@@ -810,13 +810,12 @@ void VectorDevice::drawSoftMaskedImage(GfxState* state, Object*, Stream* str, in
     AddPicture(state, std::move(picture), nullptr);
 }
 
-void VectorDevice::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool knockout,
-                                          bool forSoftMask)
+// Knockout groups are drawn as plain ones: the engine puts one shape in each,
+// whose parts do not overlap.
+void VectorDevice::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool, bool forSoftMask)
 {
     if (forSoftMask)
         Fail("a soft mask");
-    else if (knockout)
-        Fail("a knockout group");
     groups_.push_back(slide_.items.size());
     openText_ = -1;
 }

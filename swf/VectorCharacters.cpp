@@ -40,21 +40,56 @@ Box PathBox(const VectorPath& path)
     return box;
 }
 
+// An edge record moves at most this far each way (17-bit fields).
+constexpr std::int64_t kLongestStep = 65535;
+
+bool Fits(std::int64_t from, std::int64_t to)
+{
+    return std::abs(to - from) <= kLongestStep;
+}
+
+// A line in as many pieces as its records need.
+void LongLineTo(ShapeBuilder& shape, VectorPoint from, VectorPoint to)
+{
+    const std::int64_t dx = std::int64_t(to.x) - from.x, dy = std::int64_t(to.y) - from.y;
+    const std::int64_t pieces = std::max<std::int64_t>(1, (std::max(std::abs(dx), std::abs(dy)) + kLongestStep - 1) / kLongestStep);
+    for (std::int64_t k = 1; k <= pieces; ++k)
+        shape.LineTo(std::int32_t(from.x + dx * k / pieces), std::int32_t(from.y + dy * k / pieces));
+}
+
+// A curve halved until each half's records hold it.
+void LongCurveTo(ShapeBuilder& shape, VectorPoint from, VectorPoint control, VectorPoint to, int depth = 0)
+{
+    if (depth > 8 || (Fits(from.x, control.x) && Fits(from.y, control.y) && Fits(control.x, to.x) && Fits(control.y, to.y))) {
+        shape.CurveTo(control.x, control.y, to.x, to.y);
+        return;
+    }
+    const auto mid = [](VectorPoint a, VectorPoint b) {
+        return VectorPoint{std::int32_t((std::int64_t(a.x) + b.x) / 2), std::int32_t((std::int64_t(a.y) + b.y) / 2)};
+    };
+    const VectorPoint c1 = mid(from, control), c2 = mid(control, to), m = mid(c1, c2);
+    LongCurveTo(shape, from, c1, m, depth + 1);
+    LongCurveTo(shape, m, c2, to, depth + 1);
+}
+
 // The path's edges with the given styles on every outline.
 void AddPath(ShapeBuilder& shape, const VectorPath& path, int fill1, int line)
 {
     bool started = false;
+    VectorPoint pen;
     for (const VectorEdge& e : path) {
         if (e.kind == VectorEdge::Move || !started) {
             shape.Style(fill1, line, std::pair{e.to.x, e.to.y});
             started = true;
+            pen = e.to;
             if (e.kind == VectorEdge::Move)
                 continue;
         }
         if (e.kind == VectorEdge::Curve)
-            shape.CurveTo(e.control.x, e.control.y, e.to.x, e.to.y);
+            LongCurveTo(shape, pen, e.control, e.to);
         else
-            shape.LineTo(e.to.x, e.to.y);
+            LongLineTo(shape, pen, e.to);
+        pen = e.to;
     }
 }
 
