@@ -173,8 +173,9 @@ export async function startBrowser(server, { webgl = false } = {}) {
   });
   let stage;
   return {
-    async newPage() {
-      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    // A page of its own; options as a browser context takes them (deviceScaleFactor...).
+    async newPage(options = {}) {
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
       return context.newPage();
     },
     async stage() {
