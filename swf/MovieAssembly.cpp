@@ -36,11 +36,16 @@ struct SlideIds {
     std::optional<Matrix> vector;
 };
 
+bool AnyVector(const std::vector<SlideIds>& slides)
+{
+    return std::any_of(slides.begin(), slides.end(), [](const SlideIds& s) { return s.vector.has_value(); });
+}
+
 // The slides sprite: slide k's shape in frame k, each frame stopping.
 Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
 {
     Bytes tags = Write(DoAction{StopActions()}, Header::Long);
-    const bool vectors = std::any_of(slides.begin(), slides.end(), [](const SlideIds& s) { return s.vector; });
+    const bool vectors = AnyVector(slides);
     for (std::size_t k = 0; k < slides.size(); ++k) {
         if (vectors) {
             // Each frame puts its own slide in, with its own placement.
@@ -112,6 +117,8 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
         s.shape = ids.Next();
     }
     const int spriteId = ids.Next();
+    // Too many slides are refused before any is taken.
+    const Bytes sprite = SlidesSprite(spriteId, slides);
     VectorCharacters vectors(ids);
 
     ByteWriter header;
@@ -144,7 +151,7 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
     // Texts need their fonts first, which hold every slide's glyphs.
     const Bytes fonts = vectors.Fonts();
     out.insert(out.begin() + std::ptrdiff_t(slidesStart), fonts.begin(), fonts.end());
-    out += SlidesSprite(spriteId, slides);
+    out += AnyVector(slides) ? SlidesSprite(spriteId, slides) : sprite;
     out += Write(PlaceObject2{.depth = 1, .character = spriteId, .matrix = Matrix{}, .ratio = 3,
                               .name = "navSlides_mc"},
                  Header::Long);
