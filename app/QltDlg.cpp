@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 
 namespace slidewell {
@@ -16,7 +17,7 @@ CQltDlg::CQltDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     AddGroup(QStringLiteral("Frame size"), 7, 7, 286, 59);
     AddGroup(QStringLiteral("JPEG quality"), 7, 80, 286, 57);
     AddGroup(QStringLiteral("Font quality"), 7, 146, 286, 47);
-    AddGroup(QStringLiteral("Slides"), 7, 202, 286, 32);
+    AddGroup(QStringLiteral("Slides"), 7, 196, 286, 25);
     AddLabel(QStringLiteral("Width:"), 19, 25, 22, 8);
     QLineEdit* width = AddEdit(1024, 41, 38, 52, 14);
     AddLabel(QStringLiteral("Pixels"), 101, 41, 19, 8);
@@ -35,8 +36,8 @@ CQltDlg::CQltDlg(SettingsStore& store, MessageSink& messages, QWidget* parent)
     QCheckBox* sharpFont = AddCheck(
         1026, QStringLiteral("Sharpen font edge (may downgrade background quality in some cases)"), 40, 167, 242, 10);
     auto* vector = new QButtonGroup(this);
-    vector->addButton(AddRadio(1060, QStringLiteral("Pictures"), 40, 217, 100, 10), 0);
-    vector->addButton(AddRadio(1061, QStringLiteral("Vectors (sharp at any size)"), 150, 217, 130, 10), 1);
+    vector->addButton(AddRadio(1060, QStringLiteral("Pictures"), 40, 207, 100, 10), 0);
+    vector->addButton(AddRadio(1061, QStringLiteral("Vectors (sharp at any size)"), 150, 207, 130, 10), 1);
     BindSigned(width, Option("Width"));
     BindSigned(height, Option("Height"));
     Bind(quality_, Option("JpgQlt"));

@@ -151,8 +151,12 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
         std::vector<std::string> warnings;
         ok = DrawVectorFrames(pdf, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},
                               settings.PictureThreads, frames, warnings, error);
+        // One message for all, not one box per slide.
+        std::string told;
         for (const std::string& warning : warnings)
-            messages.ShowMessage(warning);
+            told += (told.empty() ? "" : "\n") + warning;
+        if (!told.empty())
+            messages.ShowMessage(told);
         // Pages that are no vector slide are drawn as pictures.
         if (ok && !warnings.empty())
             ok = DrawSlideFrames(*pages, size.width, size.height, {settings.Width, settings.Height, settings.JpgQlt},

@@ -187,17 +187,20 @@ void VectorDevice::restoreState(GfxState*)
     clipLevels_.pop_back();
 }
 
-void VectorDevice::AddFill(GfxState* state, bool)
+void VectorDevice::AddPath(GfxState* state, VectorItem::Kind kind, std::int32_t lineWidth)
 {
-    if (!Drawable(state))
-        return;
-    VectorItem item = Item(VectorItem::Fill);
-    item.path = Path(state, true);
+    VectorItem item = Item(kind);
+    const bool fill = kind == VectorItem::Fill;
+    item.path = Path(state, fill);
     if (item.path.empty())
         return;
     GfxRGB rgb;
-    state->getFillRGB(&rgb);
-    item.color = Color(rgb, state->getFillOpacity());
+    if (fill)
+        state->getFillRGB(&rgb);
+    else
+        state->getStrokeRGB(&rgb);
+    item.color = Color(rgb, fill ? state->getFillOpacity() : state->getStrokeOpacity());
+    item.lineWidth = lineWidth;
     AddItem(std::move(item));
 }
 
@@ -205,12 +208,13 @@ void VectorDevice::AddFill(GfxState* state, bool)
 // nonzero rule differ only where they overlap, which slides rarely draw.
 void VectorDevice::fill(GfxState* state)
 {
-    AddFill(state, false);
+    if (Drawable(state))
+        AddPath(state, VectorItem::Fill, 0);
 }
 
 void VectorDevice::eoFill(GfxState* state)
 {
-    AddFill(state, true);
+    fill(state);
 }
 
 void VectorDevice::stroke(GfxState* state)
@@ -228,15 +232,7 @@ void VectorDevice::stroke(GfxState* state)
         Fail("a wide line with square ends or corners");
         return;
     }
-    VectorItem item = Item(VectorItem::Stroke);
-    item.path = Path(state, false);
-    if (item.path.empty())
-        return;
-    GfxRGB rgb;
-    state->getStrokeRGB(&rgb);
-    item.color = Color(rgb, state->getStrokeOpacity());
-    item.lineWidth = std::int32_t(std::lround(width));
-    AddItem(std::move(item));
+    AddPath(state, VectorItem::Stroke, std::int32_t(std::lround(width)));
 }
 
 void VectorDevice::AddClip(VectorPath path)
@@ -537,6 +533,36 @@ bool VectorDevice::ReadImage(Stream* str, int width, int height, GfxImageColorMa
     return true;
 }
 
+// A one-bit mask as alpha: painted where a sample is 0, or 1 when inverted.
+bool VectorDevice::ReadStencil(Stream* str, int width, int height, bool invert, std::vector<std::uint8_t>& alpha)
+{
+    if (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) > kMostPicturePixels)
+        return false;
+    alpha.assign(std::size_t(width) * std::size_t(height), 0);
+    ::ImageStream image(str, width, 1, 1);
+    image.reset();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* line = image.getLine();
+        if (!line)
+            break;
+        for (int x = 0; x < width; ++x)
+            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = (line[x] != 0) == invert ? 255 : 0;
+    }
+    image.close();
+    return true;
+}
+
+// A mask of its own size as the picture's alpha, nearest sample each.
+void VectorDevice::ApplyAlpha(Rgba8& picture, const std::vector<std::uint8_t>& alpha, int alphaWidth, int alphaHeight)
+{
+    picture.opaque = false;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4 + 3] =
+                alpha[std::size_t(std::int64_t(y) * alphaHeight / picture.height) * std::size_t(alphaWidth)
+                      + std::size_t(std::int64_t(x) * alphaWidth / picture.width)];
+}
+
 void VectorDevice::AddPicture(GfxState* state, Rgba8&& picture, const std::vector<std::uint8_t>* jpeg)
 {
     const double* m = state->getCTM();
@@ -660,7 +686,8 @@ void VectorDevice::drawImageMask(GfxState* state, Object*, Stream* str, int widt
 {
     if (!Drawable(state))
         return;
-    if (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) > kMostPicturePixels) {
+    std::vector<std::uint8_t> mask;
+    if (!ReadStencil(str, width, height, invert, mask)) {
         Fail("a picture too large");
         return;
     }
@@ -668,22 +695,12 @@ void VectorDevice::drawImageMask(GfxState* state, Object*, Stream* str, int widt
     state->getFillRGB(&rgb);
     const swf::Rgba color = Color(rgb, 1);
     Rgba8 picture{std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4), width, height, false};
-    ::ImageStream image(str, width, 1, 1);
-    image.reset();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* line = image.getLine();
-        if (!line)
-            break;
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = picture.pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
-            const bool painted = (line[x] != 0) == invert;
-            p[0] = color.r;
-            p[1] = color.g;
-            p[2] = color.b;
-            p[3] = painted ? 255 : 0;
-        }
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+        picture.pixels[i] = color.r;
+        picture.pixels[i + 1] = color.g;
+        picture.pixels[i + 2] = color.b;
     }
-    image.close();
+    ApplyAlpha(picture, mask, width, height);
     AddPicture(state, std::move(picture), nullptr);
 }
 
@@ -755,27 +772,12 @@ void VectorDevice::drawMaskedImage(GfxState* state, Object*, Stream* str, int wi
     if (!Drawable(state))
         return;
     Rgba8 picture;
-    if (!ReadImage(str, width, height, colorMap, picture) || maskWidth <= 0 || maskHeight <= 0) {
+    std::vector<std::uint8_t> mask;
+    if (!ReadImage(str, width, height, colorMap, picture) || !ReadStencil(maskStr, maskWidth, maskHeight, maskInvert, mask)) {
         Fail("a picture too large");
         return;
     }
-    std::vector<std::uint8_t> mask(std::size_t(maskWidth) * std::size_t(maskHeight));
-    ::ImageStream image(maskStr, maskWidth, 1, 1);
-    image.reset();
-    for (int y = 0; y < maskHeight; ++y) {
-        const unsigned char* line = image.getLine();
-        if (!line)
-            break;
-        for (int x = 0; x < maskWidth; ++x)
-            mask[std::size_t(y) * std::size_t(maskWidth) + std::size_t(x)] = (line[x] != 0) == maskInvert ? 255 : 0;
-    }
-    image.close();
-    picture.opaque = false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3] =
-                mask[std::size_t(std::int64_t(y) * maskHeight / height) * std::size_t(maskWidth)
-                     + std::size_t(std::int64_t(x) * maskWidth / width)];
+    ApplyAlpha(picture, mask, maskWidth, maskHeight);
     AddPicture(state, std::move(picture), nullptr);
 }
 
@@ -801,12 +803,7 @@ void VectorDevice::drawSoftMaskedImage(GfxState* state, Object*, Stream* str, in
         maskColorMap->getGrayLine(line, alpha.data() + std::size_t(y) * std::size_t(maskWidth), maskWidth);
     }
     image.close();
-    picture.opaque = false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3] =
-                alpha[std::size_t(std::int64_t(y) * maskHeight / height) * std::size_t(maskWidth)
-                      + std::size_t(std::int64_t(x) * maskWidth / width)];
+    ApplyAlpha(picture, alpha, maskWidth, maskHeight);
     AddPicture(state, std::move(picture), nullptr);
 }
 

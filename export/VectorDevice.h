@@ -79,11 +79,13 @@ private:
     void Fail(const std::string& reason);
     bool Drawable(GfxState* state);
     VectorPath Path(GfxState* state, bool closeAll) const;
-    void AddFill(GfxState* state, bool evenOdd);
+    void AddPath(GfxState* state, VectorItem::Kind kind, std::int32_t lineWidth);
     void AddClip(VectorPath path);
     void AddPicture(GfxState* state, Rgba8&& picture, const std::vector<std::uint8_t>* jpeg);
     void AddItem(VectorItem&& item);
     bool Gradient(GfxState* state, GfxUnivariateShading* shading, bool radial, VectorItem& item);
+    static bool ReadStencil(Stream* str, int width, int height, bool invert, std::vector<std::uint8_t>& alpha);
+    static void ApplyAlpha(Rgba8& picture, const std::vector<std::uint8_t>& alpha, int alphaWidth, int alphaHeight);
     static bool ReadImage(Stream* str, int width, int height, GfxImageColorMap* colorMap, Rgba8& out);
 
     int jpegQuality_;

@@ -113,15 +113,16 @@ async function slides(movie, scale, count, clip = { x: 0, y: 0, width: W, height
   return shots;
 }
 
-test("every slide at the frame's size is the PDF page, the fallback included", async () => {
+test("every slide at the frame's size is the PDF page, the fallback included", async (t) => {
   const shots = await slides("vector.swf", 1, SLIDES);
   shots.forEach((shot, i) => {
     const worst = worstArea(blur(shot), blur(readPpm(path.join(refs, `page-${i + 1}-1.ppm`))));
+    t.diagnostic(`slide ${i + 1}: worst 32 x 32 area ${worst.toFixed(1)} grey levels`);
     assert.ok(worst <= 40, `slide ${i + 1}: an area differs by ${worst.toFixed(1)} grey levels`);
   });
 });
 
-test("at four times the pixels vector slides are sharper than pictures", async () => {
+test("at four times the pixels vector slides are sharper than pictures", async (t) => {
   // The top left quarter, where each slide has shapes or text.
   const clip = { x: 0, y: 0, width: W / 2, height: H / 2 };
   const vector = await slides("vector.swf", 4, SLIDES - 1, clip);
@@ -129,6 +130,7 @@ test("at four times the pixels vector slides are sharper than pictures", async (
   vector.forEach((shot, i) => {
     const ref = crop(readPpm(path.join(refs, `page-${i + 1}-4.ppm`)), { x: 0, y: 0, width: W * 2, height: H * 2 });
     const v = meanDifference(shot, ref), p = meanDifference(pictures[i], ref);
+    t.diagnostic(`slide ${i + 1}: mean grey difference vectors ${v.toFixed(2)}, pictures ${p.toFixed(2)}`);
     assert.ok(v < p * 0.7, `slide ${i + 1}: vectors differ by ${v.toFixed(2)}, pictures by ${p.toFixed(2)}`);
   });
 });

@@ -83,7 +83,7 @@ protected:
     {
         frames.clear();
         for (int i = 0; i < count; ++i)
-            frames.push_back({SolidJpeg(width, height, 0x102030u * std::uint32_t(i + 1)), {}});
+            frames.push_back({SolidJpeg(width, height, 0x102030u * std::uint32_t(i + 1))});
     }
 
     bool WriteMovie(FakeProgress& p)

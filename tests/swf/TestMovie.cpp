@@ -14,7 +14,7 @@ ByteVector AssembleTestMovie(ConversionSettings& settings, const std::vector<std
 {
     std::vector<SlideFrame> frames;
     for (const ByteVector& jpeg : jpegs)
-        frames.push_back({jpeg, {}});
+        frames.push_back({jpeg});
     ReadyFrames source(frames);
     ByteVector movie;
     if (!AssembleMovie(DescribeMovie(settings, timings), source, movie, messages))
