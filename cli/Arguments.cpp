@@ -48,6 +48,7 @@ const Flag kFlags[] = {
     {"--notes", &Option("Notes"), 1, false},
     {"--no-html", &Option("GenHTML"), 0, false},
     {"--no-links", &Option("Links"), 0, false},
+    {"--vector", &Option("Vector"), 1, false},
 };
 
 } // namespace
@@ -214,7 +215,8 @@ std::string UsageText(const std::string& command, bool withStoredOptions)
         "  --loop            play endlessly\n"
         "  --autostart       start autoplay when the movie has loaded\n"
         "  --no-fade         no cross-fade between slides\n"
-        "  --no-links        the slides' links are not clickable\n";
+        "  --no-links        the slides' links are not clickable\n"
+        "  --vector          slides as vector shapes and text instead of pictures\n";
     const std::string stored =
         withStoredOptions ? "\nStored options (NAME, allowed values, default, meaning):\n" + StoredOptionsText() : "";
     if (command == "pictures")

@@ -36,5 +36,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # What the programs load or start at run time: the engine, the Qt and image
 # libraries, and the fonts that keep slides' line breaks as drawn in Office.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libreoffice-impress, libqt6widgets6, libqt6gui6, libqt6core6, libjpeg62-turbo, libcairo2, libpoppler-glib8, libstdc++6, fonts-dejavu-core, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-cjk")
+  "libreoffice-impress, libqt6widgets6, libqt6gui6, libqt6core6, libjpeg62-turbo, libcairo2, libpoppler-glib8, libpoppler126, zlib1g, libstdc++6, fonts-dejavu-core, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-noto-cjk")
 include(CPack)

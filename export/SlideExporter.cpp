@@ -10,6 +10,7 @@
 #include "export/PictureFormat.h"
 #include "export/PresentationEngine.h"
 #include "export/SlideFrames.h"
+#include "export/VectorFrames.h"
 #include "image/SlidePicture.h"
 #include "settings/ConversionSettings.h"
 #include "export/SlideExportRecord.h"
@@ -158,6 +159,8 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     PixelSize size = settings.SharpFont ? FittedSize(width, height, picture.width, picture.height)
                                         : PixelSize{std::int32_t(std::lround(width * dotsPerInch / 72)),
                                                     std::int32_t(std::lround(height * dotsPerInch / 72))};
+    // Vectors take the slide's own shape in the frame.
+    const PixelSize vectorSize = FittedSize(width, height, settings.Width, settings.Height);
     size.width = std::max(size.width, std::int32_t(1));
     size.height = std::max(size.height, std::int32_t(1));
 
@@ -170,7 +173,21 @@ bool ExportFrames(Presentation& presentation, const std::string& workFolder, con
     bool ok = false;
     if (pages && pages->Count() != count)
         error = FormatText("The engine's PDF has %d pages for %d slides.", pages->Count(), int(count));
-    else if (pages)
+    else if (pages && settings.Vector) {
+        std::vector<std::string> warnings;
+        ok = DrawVectorFrames(pdf, vectorSize.width, vectorSize.height,
+                              {settings.Width, settings.Height, settings.JpgQlt}, settings.PictureThreads, frames,
+                              warnings, error);
+        // One message for all, not one box per slide.
+        std::string told;
+        for (const std::string& warning : warnings)
+            told += (told.empty() ? "" : "\n") + warning;
+        if (!told.empty())
+            messages.ShowMessage(told);
+        // Pages that are no vector slide are drawn as pictures.
+        if (ok && !warnings.empty())
+            ok = DrawSlideFrames(*pages, size.width, size.height, picture, settings.PictureThreads, frames, error);
+    } else if (pages)
         ok = DrawSlideFrames(*pages, size.width, size.height, picture, settings.PictureThreads, frames, error);
     if (ok) {
         const PixelPlace place = FittedPlace(size.width, size.height, settings.Width, settings.Height);

@@ -98,7 +98,7 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
                      std::vector<SlideFrame>& frames, std::string& error)
 {
     const int count = pages.Count();
-    frames.assign(static_cast<std::size_t>(count), {});
+    frames.resize(static_cast<std::size_t>(count));
     if (threads <= 0)
         threads = static_cast<int>(std::thread::hardware_concurrency());
     // Each thread holds a page or two at full size.
@@ -114,6 +114,9 @@ bool DrawSlideFrames(const PdfPages& pages, int drawWidth, int drawHeight, const
         std::string failure;
         // A cancelled run draws no more pages.
         for (int i = nextPage++; i < count && !failed && !RunCancelRequested(); i = nextPage++) {
+            // A slide drawn as vectors needs no picture.
+            if (frames[static_cast<std::size_t>(i)].vector)
+                continue;
             // Whatever the drawing throws fails the page, never the program.
             try {
                 DrawnPage page;

@@ -10,12 +10,14 @@
 #include "swf/PlayerCode.h"
 #include "swf/PlayerTags.h"
 #include "swf/Tags.h"
+#include "swf/VectorCharacters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace slidewell {
 
@@ -30,9 +32,16 @@ constexpr int kMainFrames = 4;
 constexpr std::size_t kMostMovieBytes = std::numeric_limits<std::int32_t>::max();
 
 struct SlideIds {
-    int bitmap = 0, shape = 0;
-    int links = 0; // the clip of the slide's links, 0 for none
+    int bitmap = 0, shape = 0; // shape: a vector slide's sprite
+    int links = 0;             // the clip of the slide's links, 0 for none
+    // Where a vector slide's sprite letter-boxes, at its scale.
+    std::optional<Matrix> vector;
 };
+
+bool AnyVector(const std::vector<SlideIds>& slides)
+{
+    return std::any_of(slides.begin(), slides.end(), [](const SlideIds& s) { return s.vector.has_value(); });
+}
 
 // The depth of slide k's links (from 0) in the slides sprite, above the
 // shapes: a depth of its own, since players going back to an earlier frame
@@ -49,12 +58,20 @@ int LinksDepth(std::size_t k)
 Bytes SlidesSprite(int id, const std::vector<SlideIds>& slides)
 {
     Bytes tags = Write(DoAction{StopActions()}, Header::Long);
+    const bool vectors = AnyVector(slides);
     for (std::size_t k = 0; k < slides.size(); ++k) {
-        // The first frame places slide 1; each later one moves the next in.
-        if (k == 0)
+        if (vectors) {
+            // Each frame puts its own slide in, with its own placement.
+            if (k > 0)
+                tags += Write(RemoveObject2{1});
+            tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape,
+                                       .matrix = slides[k].vector.value_or(Matrix{})});
+        } else if (k == 0) {
+            // The first frame places slide 1; each later one moves the next in.
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .matrix = Matrix{}});
-        else
+        } else {
             tags += Write(PlaceObject2{.depth = 1, .character = slides[k].shape, .move = true});
+        }
         if (k > 0 && slides[k - 1].links)
             tags += Write(RemoveObject2{LinksDepth(k - 1)});
         if (slides[k].links)
@@ -135,6 +152,16 @@ Bytes SlideBitmap(int id, const std::vector<std::uint8_t>& jpeg)
     return Write(bitmap);
 }
 
+// A vector slide at its largest in the frame, centred: the bands stay black.
+Matrix VectorPlacement(const VectorSlide& slide, std::int32_t width, std::int32_t height)
+{
+    const double w = std::max(slide.width, 1) * 20.0, h = std::max(slide.height, 1) * 20.0;
+    const double fit = std::min(width / w, height / h);
+    const double scale = fit * 20.0 / kVectorUnitsPerPixel;
+    return Matrix::Scale(scale, scale, std::int32_t(std::lround((width - w * fit) / 2)),
+                         std::int32_t(std::lround((height - h * fit) / 2)));
+}
+
 bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
 {
     const int count = frames.Count();
@@ -143,8 +170,9 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
     const Bytes& player = PlayerTags(ids);
     std::vector<SlideIds> slides(static_cast<std::size_t>(count));
     // Too many slides for the sprite are refused before any frame is taken;
-    // links only lengthen it.
+    // links and vector slides only lengthen it.
     SlidesSprite(0, slides);
+    VectorCharacters vectors(ids);
 
     ByteWriter header;
     header.out = {'F', 'W', 'S', 6};
@@ -157,21 +185,31 @@ bool Assemble(const MovieDescription& movie, FrameSource& frames, Bytes& out)
     out += Write(Protect{});
     out += Write(DoAction{FrameOneActions(movie.playerConfig)}, Header::Long);
     out += player;
+    const std::size_t slidesStart = out.size();
     for (int i = 1; i <= count; ++i) {
         const SlideFrame* frame = frames.Frame(i);
         if (!frame)
             return false;
         // Ids in the order the characters are defined.
         SlideIds& s = slides[static_cast<std::size_t>(i - 1)];
-        s.bitmap = ids.Next();
-        s.shape = ids.Next();
-        out += SlideBitmap(s.bitmap, frame->jpeg);
-        out += SlideShape(s, width, height, movie.pixelRatio);
+        if (frame->vector) {
+            s.shape = ids.Next();
+            out += vectors.Slide(*frame->vector, s.shape);
+            s.vector = VectorPlacement(*frame->vector, width, height);
+        } else {
+            s.bitmap = ids.Next();
+            s.shape = ids.Next();
+            out += SlideBitmap(s.bitmap, frame->jpeg);
+            out += SlideShape(s, width, height, movie.pixelRatio);
+        }
         if (!frame->links.empty())
             out += SlideLinks(ids, *frame, width, height, s.links);
         if (out.size() > kMostMovieBytes)
             throw SwfRangeError("movie too large");
     }
+    // Texts need their fonts first, which hold every slide's glyphs.
+    const Bytes fonts = vectors.Fonts();
+    out.insert(out.begin() + std::ptrdiff_t(slidesStart), fonts.begin(), fonts.end());
     const int spriteId = ids.Next();
     out += SlidesSprite(spriteId, slides);
     out += Write(PlaceObject2{.depth = 1, .character = spriteId, .matrix = Matrix{}, .ratio = 3,

@@ -14,7 +14,7 @@ PACKAGES="
   libcairo2-dev fonts-dejavu-core fonts-liberation2 fontconfig
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
   qt6-base-dev qt6-base-dev-tools
-  libreoffice-impress libreoffice-dev libpoppler-glib-dev libfreetype-dev
+  libreoffice-impress libreoffice-dev libpoppler-glib-dev libpoppler-private-dev libfreetype-dev zlib1g-dev
   chromium xvfb xauth
   fp-utils
   clang libclang-rt-14-dev

@@ -28,7 +28,7 @@ std::set<std::string> Names(const test::MemorySettingsStore& store)
 }
 
 const std::set<std::string> kGeneral{"BlankEnd", "UnProtect", "NoPrint", "Align", "OpenDest", "Scale", "Notes"};
-const std::set<std::string> kQuality{"Width", "Height", "JpgQlt", "SharpFont", "PixelRatio"};
+const std::set<std::string> kQuality{"Width", "Height", "JpgQlt", "SharpFont", "PixelRatio", "Vector"};
 const std::set<std::string> kNavigation{"Fade", "UsePptTime", "ShowNav", "InsHelp", "Delay", "AutoStart", "Loop"};
 const std::set<std::string> kOutput{"GenHTML", "GenAutorun", "SplitPPT", "UseTitle", "WebPlayer", "Links"};
 
@@ -99,7 +99,8 @@ private slots:
             {"Scale", "0"},    {"Notes", "0"},     {"Width", "640"}, {"Height", "480"}, {"JpgQlt", "90"},
             {"SharpFont", "1"}, {"Fade", "1"},     {"UsePptTime", "0"}, {"ShowNav", "1"}, {"InsHelp", "0"},
             {"Delay", "3"},    {"AutoStart", "0"}, {"Loop", "0"},    {"GenHTML", "1"}, {"GenAutorun", "0"},
-            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}, {"PixelRatio", "1"}, {"Links", "1"}};
+            {"SplitPPT", "0"}, {"UseTitle", "1"}, {"WebPlayer", "0"}, {"PixelRatio", "1"}, {"Links", "1"},
+            {"Vector", "0"}};
         QCOMPARE(store_.values, expected);
     }
 

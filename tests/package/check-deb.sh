@@ -20,7 +20,7 @@ if grep -q '^\./usr/\(include\|lib\)' files || grep -qi 'test' files; then
   echo "the package holds build or test files:"; grep '^\./usr/\(include\|lib\)\|test' files; exit 1
 fi
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
-for p in libreoffice-impress libqt6widgets6 libjpeg62-turbo libcairo2 fonts-crosextra-carlito fonts-noto-cjk; do
+for p in libreoffice-impress libqt6widgets6 libjpeg62-turbo libcairo2 libpoppler126 fonts-crosextra-carlito fonts-noto-cjk; do
   echo "$DEPENDS" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p" || { echo "no dependency on $p: $DEPENDS"; exit 1; }
 done
 # The engine's bridge libraries are found where LibreOffice keeps them.

@@ -210,8 +210,9 @@ export async function startBrowser(server, { webgl = false, deviceScaleFactor = 
   });
   let stage;
   return {
-    async newPage() {
-      const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor });
+    // A page of its own; options as a browser context takes them.
+    async newPage(options = {}) {
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor, ...options });
       return context.newPage();
     },
     async stage() {

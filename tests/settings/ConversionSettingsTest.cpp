@@ -36,7 +36,7 @@ TEST(LoadConversionSettings, EmptyStoreGivesTheDefaults)
         {"UseTitle", 0}, // effective only in split mode
         {"Fade", 1}, {"InsHelp", 0}, {"Delay", 3}, {"UsePptTime", 0}, {"ShowNav", 1}, {"AutoStart", 0},
         {"Loop", 0}, {"Width", 640}, {"Height", 480}, {"JpgQlt", 90}, {"SharpFont", 1}, {"WebPlayer", 0},
-        {"PixelRatio", 1}, {"Links", 1}};
+        {"PixelRatio", 1}, {"Links", 1}, {"Vector", 0}};
     EXPECT_EQ(AsMap(s), expected);
     EXPECT_EQ(s.OutputDir, "/home/u/Out");
     ASSERT_FALSE(s.TempPath.empty());

@@ -13,7 +13,8 @@ namespace slidewell {
 
 class PdfPages;
 
-// One frame per page in frames, in page order. The pages are shared out
+// One frame per page in frames, in page order; frames that already hold a
+// vector slide are kept as they are. The pages are shared out
 // among `threads` threads (0: one per processor), each with its own copy of
 // the document, each drawing, fitting and encoding whole pages. False with a
 // description of the earliest failed page in error, or with none once the

@@ -45,6 +45,8 @@ struct ConversionSettings {
     std::int32_t PixelRatio{};
     // The slides' hyperlinks and action buttons become clickable areas.
     std::int32_t Links{};
+    // Slides drawn as vector shapes, text and pictures instead of one picture each.
+    std::int32_t Vector{};
     // Not stored: threads drawing one presentation's pictures, 0 for one per
     // processor; presentations converted side by side share the processors.
     std::int32_t PictureThreads = 0;
@@ -111,6 +113,8 @@ inline constexpr IntOption kIntOptions[] = {
     {"PixelRatio", 1, &ConversionSettings::PixelRatio, 1, 2,
      "2 makes the slide pictures at twice the frame's pixels, sharp on high-density screens"},
     {"Links", 1, &ConversionSettings::Links, 0, 1, "1 makes the slides' links and action buttons clickable in the movie"},
+    {"Vector", 0, &ConversionSettings::Vector, 0, 1,
+     "1 draws the slides as vector shapes, text and pictures, sharp at any size; 0 as one picture each"},
 };
 
 inline ConversionSettings::ConversionSettings()
