@@ -157,7 +157,7 @@ std::vector<Bytes> SlidePlacements(const std::vector<SlideFrame>& frames)
     ReadyFrames source(frames);
     Bytes movie;
     test::RecordingMessages messages;
-    EXPECT_TRUE(AssembleMovie({640, 480, "config"}, source, movie, messages));
+    EXPECT_TRUE(AssembleMovie({640, 480, 1, "config"}, source, movie, messages));
     // Past the header: signature, length, the frame rectangle, rate and count.
     const std::size_t rectBytes = (5 + 4 * (movie.at(8) >> 3) + 7) / 8;
     const auto tags = Tags(movie, 8 + rectBytes + 4);
