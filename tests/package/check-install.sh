@@ -37,25 +37,30 @@ HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/prefix/bin/slidewe
 [ -s "$WORK/out/deck.swf" ] && [ -s "$WORK/out/deck.htm" ] && [ -s "$WORK/out/ruffle/ruffle.js" ] ||
   { ls -lR "$WORK/out"; exit 1; }
 
-# The preloaded library makes the first write to standard error fault (the
-# usage text of a bare "slidewell"). The installed program's folder is not
-# the user's to write: root's, when the tests run as root, else made read-only.
-cp "$BUILD/tests/crash/libcrash_stderr_preload.so" "$WORK/crash.so"
-mkdir "$WORK/user"
-AS_USER=""
-if [ "$(id -u)" = 0 ]; then
-  chmod 755 "$WORK"
-  chown 65534:65534 "$WORK/user"
-  AS_USER="setpriv --reuid=65534 --regid=65534 --clear-groups"
-else
-  chmod a-w "$WORK/prefix/bin"
+# The sanitizers put their own fault handlers in place of ours (and refuse
+# a preloaded library ahead of their runtime): the crash is tried in the plain
+# build only, as the crash tests are.
+if ! grep -q '^SLIDEWELL_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  # The preloaded library makes the first write to standard error fault (the
+  # usage text of a bare "slidewell"). The installed program's folder is not
+  # the user's to write: root's, when the tests run as root, else made read-only.
+  cp "$BUILD/tests/crash/libcrash_stderr_preload.so" "$WORK/crash.so"
+  mkdir "$WORK/user"
+  AS_USER=""
+  if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$WORK"
+    chown 65534:65534 "$WORK/user"
+    AS_USER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  else
+    chmod a-w "$WORK/prefix/bin"
+  fi
+  status=0
+  (cd "$WORK/user" && $AS_USER env -u XDG_STATE_HOME HOME="$WORK/user" LD_PRELOAD="$WORK/crash.so" \
+    "$WORK/prefix/bin/slidewell") 2>"$WORK/crash.err" || status=$?
+  REPORT="$WORK/user/.local/state/slidewell/slidewell.RPT"
+  [ "$status" -eq 139 ] || { echo "crash ended with status $status"; cat "$WORK/crash.err"; exit 1; }
+  [ ! -e "$WORK/prefix/bin/slidewell.RPT" ] || { echo "report beside the installed program"; exit 1; }
+  grep -q "^Exception code: C0000005 ACCESS_VIOLATION" "$REPORT" || { echo "no report in $REPORT"; exit 1; }
+  grep -qxF "Crash report written to $REPORT" "$WORK/crash.err" || { echo "not told where:"; cat "$WORK/crash.err"; exit 1; }
 fi
-status=0
-(cd "$WORK/user" && $AS_USER env -u XDG_STATE_HOME HOME="$WORK/user" LD_PRELOAD="$WORK/crash.so" \
-  "$WORK/prefix/bin/slidewell") 2>"$WORK/crash.err" || status=$?
-REPORT="$WORK/user/.local/state/slidewell/slidewell.RPT"
-[ "$status" -eq 139 ] || { echo "crash ended with status $status"; cat "$WORK/crash.err"; exit 1; }
-[ ! -e "$WORK/prefix/bin/slidewell.RPT" ] || { echo "report beside the installed program"; exit 1; }
-grep -q "^Exception code: C0000005 ACCESS_VIOLATION" "$REPORT" || { echo "no report in $REPORT"; exit 1; }
-grep -qxF "Crash report written to $REPORT" "$WORK/crash.err" || { echo "not told where:"; cat "$WORK/crash.err"; exit 1; }
 echo "installed programs work from $WORK/elsewhere"
